@@ -1,0 +1,71 @@
+# Build, run and test Parcelot. Every target installs what it needs first (scripts/setup.sh).
+SHELL := /bin/bash
+JOBS ?= $(shell nproc)
+FUZZ_SECONDS ?= 60
+WEB_SOURCES := $(shell find web -path web/node_modules -prune -o -path web/dist -prune -o -type f -print 2>/dev/null)
+
+.PHONY: all setup web native windows build run test test-native test-sanitized test-windows test-fuzz test-web fuzz bench clean
+
+all: build
+
+setup:
+	@bash scripts/setup.sh
+
+# The web app: web/dist is rebuilt whenever anything under web/ changes.
+web: setup web/dist/index.html
+web/dist/index.html: $(WEB_SOURCES)
+	@if [[ -f web/package.json ]]; then cd web && npm run --silent build; else mkdir -p web/dist; fi
+
+native: setup web
+	cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build build/native -j $(JOBS)
+
+windows: setup web
+	cmake -S . -B build/windows -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release >/dev/null
+	cmake --build build/windows -j $(JOBS) --target parcelot
+
+build: native windows
+	@echo "Linux launcher:   build/native/parcelot"
+	@echo "Windows launcher: build/windows/parcelot.exe"
+
+run: build
+	@echo "Windows launcher is at build/windows/parcelot.exe"
+	./build/native/parcelot
+
+test: build test-native test-sanitized test-windows test-fuzz test-web
+	@echo "All test suites passed."
+
+test-native: native
+	cd build/native && ctest --output-on-failure -j $(JOBS)
+
+# Unit and loopback suites again under AddressSanitizer and UndefinedBehaviorSanitizer.
+test-sanitized: setup web
+	cmake -S . -B build/sanitized -DCMAKE_BUILD_TYPE=Debug -DPARCELOT_SANITIZE=ON >/dev/null
+	cmake --build build/sanitized -j $(JOBS) --target unit_tests loopback_tests
+	cd build/sanitized && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -R '^(Table/|RequestHandler|ContentTypes|UrlPath|Utf8|ByteRanges|AssetTree|ProgramSearch|HttpServer)'
+
+test-windows: windows
+	cmake --build build/windows -j $(JOBS) --target fake_rundll32 box_text
+	bash launcher/tests/windows_exe_test.sh build/windows/parcelot.exe
+
+build/fuzz/request_handler_fuzz: setup
+	cmake -S . -B build/fuzz -DCMAKE_CXX_COMPILER=clang++-14 -DCMAKE_ASM_COMPILER=clang-14 -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPARCELOT_FUZZ=ON >/dev/null
+	cmake --build build/fuzz -j $(JOBS) --target request_handler_fuzz
+
+test-fuzz: build/fuzz/request_handler_fuzz
+	$(MAKE) --no-print-directory fuzz FUZZ_SECONDS=15
+
+fuzz: build/fuzz/request_handler_fuzz
+	mkdir -p build/fuzz/corpus
+	build/fuzz/request_handler_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=5 -print_final_stats=1 \
+	  build/fuzz/corpus launcher/tests/fuzz_seeds 2>&1 | tail -n 12
+
+test-web: native
+	@if [[ -f web/package.json ]]; then cd web && npm run --silent test; fi
+
+bench: build
+	bash bench/serve.sh
+	bash bench/launch.sh
+
+clean:
+	rm -rf build web/dist

@@ -1,0 +1,286 @@
+#include "http_server.hpp"
+
+#include <boost/asio/as_tuple.hpp>
+#include <boost/asio/co_spawn.hpp>
+#include <boost/asio/detached.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/use_awaitable.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/http/buffer_body.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/read.hpp>
+
+#include <array>
+#include <chrono>
+#include <ctime>
+#include <future>
+#include <latch>
+#include <mutex>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace parcelot {
+
+namespace asio = boost::asio;
+namespace http = boost::beast::http;
+using asio::ip::tcp;
+using boost::system::error_code;
+using Strand = asio::strand<asio::io_context::executor_type>;
+constexpr auto tuple_awaitable = asio::as_tuple(asio::use_awaitable);
+
+namespace {
+
+struct Connection {
+    explicit Connection(tcp::socket s) : socket(std::move(s)) {}
+    tcp::socket socket; // its executor is the connection's own strand
+};
+
+const char* reasonPhrase(unsigned status) {
+    switch (status) {
+    case 100: return "Continue";
+    case 200: return "OK";
+    case 206: return "Partial Content";
+    case 301: return "Moved Permanently";
+    case 304: return "Not Modified";
+    case 400: return "Bad Request";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 412: return "Precondition Failed";
+    case 416: return "Requested Range Not Satisfiable";
+    case 500: return "Internal Server Error";
+    default: return "Unknown";
+    }
+}
+
+// The Date header value, formatted once per second per thread.
+const std::string& httpDate() {
+    thread_local std::time_t cachedSecond = 0;
+    thread_local std::string cached;
+    std::time_t now = std::time(nullptr);
+    if (now != cachedSecond) {
+        std::tm utc{};
+#ifdef _WIN32
+        gmtime_s(&utc, &now);
+#else
+        gmtime_r(&now, &utc);
+#endif
+        char text[64];
+        std::strftime(text, sizeof text, "%a, %d %b %Y %H:%M:%S GMT", &utc);
+        cached = text;
+        cachedSecond = now;
+    }
+    return cached;
+}
+
+std::string serializeHead(const Reply& reply, bool keepAlive, bool http10) {
+    std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) + "\r\n";
+    bool hasLength = false;
+    for (const auto& [name, value] : reply.headers) {
+        head += name + ": " + value + "\r\n";
+        hasLength = hasLength || name == "Content-Length";
+    }
+    if (!hasLength && reply.status != 304) {
+        head += "Content-Length: " + std::to_string(reply.bodyView().size()) + "\r\n";
+    }
+    head += "Date: " + httpDate() + "\r\n";
+    if (!keepAlive) {
+        head += "Connection: close\r\n";
+    } else if (http10) {
+        head += "Connection: keep-alive\r\n";
+    }
+    return head + "\r\n";
+}
+
+bool isTemporaryAcceptError(const error_code& ec) {
+    return ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space ||
+           ec == asio::error::no_memory || ec == asio::error::connection_aborted ||
+           ec == asio::error::connection_reset || ec == asio::error::try_again ||
+           ec == asio::error::would_block || ec == asio::error::interrupted;
+}
+
+} // namespace
+
+struct HttpServer::State {
+    Handler handler;
+    std::mutex mutex;
+    bool closing = false;
+    Listener* listener = nullptr;
+    std::optional<Strand> acceptStrand;
+    std::set<std::shared_ptr<Connection>> connections;
+    std::promise<void> acceptDone;
+    error_code acceptResult;
+
+    asio::awaitable<void> acceptLoop(std::shared_ptr<State> self);
+    asio::awaitable<void> session(std::shared_ptr<State> self, std::shared_ptr<Connection> conn);
+};
+
+asio::awaitable<void> HttpServer::State::acceptLoop(std::shared_ptr<State> self) {
+    auto& acceptor = listener->acceptor;
+    auto delay = std::chrono::milliseconds(5);
+    while (true) {
+        auto [ec, socket] = co_await acceptor.async_accept(asio::make_strand(listener->io), tuple_awaitable);
+        if (ec) {
+            {
+                std::lock_guard lock(mutex);
+                if (closing) {
+                    acceptResult = asio::error::operation_aborted;
+                    co_return;
+                }
+            }
+            if (!isTemporaryAcceptError(ec)) {
+                acceptResult = ec;
+                co_return;
+            }
+            asio::steady_timer timer(co_await asio::this_coro::executor, delay);
+            co_await timer.async_wait(tuple_awaitable);
+            delay = std::min(delay * 2, std::chrono::milliseconds(1000));
+            continue;
+        }
+        delay = std::chrono::milliseconds(5);
+        auto conn = std::make_shared<Connection>(std::move(socket));
+        {
+            std::lock_guard lock(mutex);
+            connections.insert(conn);
+        }
+        asio::co_spawn(conn->socket.get_executor(), session(self, conn), asio::detached);
+    }
+}
+
+// `self` keeps the server state alive for as long as the session runs.
+asio::awaitable<void> HttpServer::State::session(std::shared_ptr<State> self, std::shared_ptr<Connection> conn) {
+    (void)self;
+    auto& socket = conn->socket;
+    boost::beast::flat_buffer buffer;
+    std::array<char, 16 * 1024> scratch;
+
+    auto sendBadRequest = [&]() -> asio::awaitable<void> {
+        std::string body = "400 Bad Request\n";
+        Reply reply{400,
+                    {{"Content-Type", "text/plain; charset=utf-8"}, {"X-Content-Type-Options", "nosniff"}},
+                    body};
+        std::string head = serializeHead(reply, false, false);
+        co_await asio::async_write(socket, std::array{asio::const_buffer(head.data(), head.size()), asio::const_buffer(body.data(), body.size())}, tuple_awaitable);
+    };
+
+    while (true) {
+        http::request_parser<http::buffer_body> parser;
+        parser.header_limit(64 * 1024);
+        parser.body_limit(boost::none); // the body is read and dropped, never stored
+
+        auto [ec, n] = co_await http::async_read_header(socket, buffer, parser, tuple_awaitable);
+        if (ec) {
+            if (ec.category() == http::make_error_code(http::error::bad_target).category() &&
+                ec != http::error::end_of_stream && ec != http::error::partial_message) {
+                co_await sendBadRequest();
+            }
+            break;
+        }
+        auto& message = parser.get();
+        if (!parser.is_done() && boost::beast::iequals(message[http::field::expect], "100-continue")) {
+            static const std::string_view proceed = "HTTP/1.1 100 Continue\r\n\r\n";
+            auto [wec, wn] = co_await asio::async_write(socket, asio::buffer(proceed), tuple_awaitable);
+            if (wec) break;
+        }
+        bool readFailed = false;
+        while (!parser.is_done()) {
+            message.body().data = scratch.data();
+            message.body().size = scratch.size();
+            auto [bec, bn] = co_await http::async_read(socket, buffer, parser, tuple_awaitable);
+            if (bec == http::error::need_buffer) continue;
+            if (bec) {
+                if (bec.category() == http::make_error_code(http::error::bad_target).category() &&
+                    bec != http::error::partial_message) {
+                    co_await sendBadRequest();
+                }
+                readFailed = true;
+                break;
+            }
+        }
+        if (readFailed) break;
+
+        Request request;
+        request.method = std::string(message.method_string());
+        request.target = std::string(message.target());
+        for (const auto& field : message) {
+            request.headers.emplace_back(std::string(field.name_string()), std::string(field.value()));
+        }
+        const bool keepAlive = message.keep_alive();
+        Reply reply = handler(request);
+        std::string head = serializeHead(reply, keepAlive, message.version() == 10);
+        std::string_view body = reply.bodyView();
+        auto [wec, wn] = co_await asio::async_write(
+            socket, std::array{asio::const_buffer(head.data(), head.size()), asio::const_buffer(body.data(), body.size())}, tuple_awaitable);
+        if (wec || !keepAlive) break;
+    }
+
+    error_code ignored;
+    socket.shutdown(tcp::socket::shutdown_send, ignored);
+    socket.close(ignored);
+    std::lock_guard lock(mutex);
+    connections.erase(conn);
+}
+
+HttpServer::HttpServer(Handler handler) : state_(std::make_shared<State>()) {
+    state_->handler = std::move(handler);
+}
+
+HttpServer::~HttpServer() = default;
+
+error_code HttpServer::serve(Listener& listener) {
+    auto state = state_;
+    {
+        std::lock_guard lock(state->mutex);
+        if (state->closing || state->listener) return asio::error::operation_aborted;
+        state->listener = &listener;
+        state->acceptStrand.emplace(asio::make_strand(listener.io));
+    }
+    asio::co_spawn(*state->acceptStrand, state->acceptLoop(state),
+                   [state](std::exception_ptr) { state->acceptDone.set_value(); });
+
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
+    std::vector<std::thread> workers;
+    for (unsigned i = 1; i < threads; ++i) workers.emplace_back([&listener] { listener.io.run(); });
+    listener.io.run();
+    for (auto& worker : workers) worker.join();
+    return state->acceptResult;
+}
+
+void HttpServer::close() {
+    auto state = state_;
+    std::future<void> acceptDone;
+    {
+        std::lock_guard lock(state->mutex);
+        if (state->closing) return;
+        state->closing = true;
+        if (!state->listener) return;
+        acceptDone = state->acceptDone.get_future();
+    }
+    asio::post(*state->acceptStrand, [state] {
+        error_code ignored;
+        state->listener->acceptor.close(ignored);
+    });
+    acceptDone.wait();
+
+    std::vector<std::shared_ptr<Connection>> open;
+    {
+        std::lock_guard lock(state->mutex);
+        open.assign(state->connections.begin(), state->connections.end());
+    }
+    std::latch closed(static_cast<std::ptrdiff_t>(open.size()));
+    for (auto& conn : open) {
+        asio::post(conn->socket.get_executor(), [conn, &closed] {
+            error_code ignored;
+            conn->socket.shutdown(tcp::socket::shutdown_both, ignored);
+            conn->socket.close(ignored);
+            closed.count_down();
+        });
+    }
+    closed.wait();
+}
+
+} // namespace parcelot

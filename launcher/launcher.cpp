@@ -1,0 +1,37 @@
+#include "launcher.hpp"
+
+#include "platform/platform.hpp"
+#include "program_search.hpp"
+
+#include <cstdlib>
+
+namespace parcelot {
+
+std::optional<Failure> openBrowser(const std::string& url) {
+    auto opener = platform::urlOpener();
+    auto program = findProgram(opener.program, programSearchFromEnvironment());
+    if (!program) return program.error();
+    auto args = opener.leadingArgs;
+    args.push_back(url);
+    return platform::startDetached(*program, args);
+}
+
+std::string formatFailure(std::string_view format, const Failure& failure) {
+    std::string out;
+    for (std::size_t i = 0; i < format.size(); ++i) {
+        if (format.substr(i, 2) == "%v") {
+            out += failure.text();
+            ++i;
+        } else {
+            out += format[i];
+        }
+    }
+    return out;
+}
+
+void fatal(std::string_view format, const Failure& failure) {
+    platform::messageBox(formatFailure(format, failure), caption, platform::errorStyle);
+    std::_Exit(1);
+}
+
+} // namespace parcelot

@@ -1,0 +1,25 @@
+#pragma once
+// The launcher's own steps around the platform layer: opening the browser and failing loudly.
+
+#include "failure.hpp"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace parcelot {
+
+inline constexpr std::string_view caption = "Parcelot";
+inline constexpr std::string_view servingText =
+    "Parcelot is open in your browser.\n\nWhen you are finished, click OK to close Parcelot.";
+
+// Starts the system's URL opener on `url` without waiting for it.
+std::optional<Failure> openBrowser(const std::string& url);
+
+// `format` with each "%v" replaced by the failure's text.
+std::string formatFailure(std::string_view format, const Failure& failure);
+
+// Shows the failure in an error box and ends the process with status 1 once it is dismissed.
+[[noreturn]] void fatal(std::string_view format, const Failure& failure);
+
+} // namespace parcelot

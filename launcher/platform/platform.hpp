@@ -1,0 +1,39 @@
+#pragma once
+// What the launcher needs of the operating system, one implementation per platform.
+
+#include "../content_types.hpp"
+#include "../failure.hpp"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace parcelot::platform {
+
+// Message box styles: OK button with the information or the error icon.
+constexpr unsigned informationStyle = 0x40;
+constexpr unsigned errorStyle = 0x10;
+
+// Shows a box and blocks until it is dismissed.
+void messageBox(std::string_view text, std::string_view caption, unsigned style);
+
+// The program that opens a URL in the default browser, and the arguments that go before the URL.
+struct UrlOpener {
+    std::string program;
+    std::vector<std::string> leadingArgs;
+};
+UrlOpener urlOpener();
+
+// Starts `program` with `args` and does not wait for it. The child gets the null device as its
+// standard streams and no other handle of ours; success means only that it was created.
+std::optional<Failure> startDetached(const std::filesystem::path& program, const std::vector<std::string>& args);
+
+// The machine's registered content types by extension (none where the platform has no registry).
+RegisteredTypes registeredContentTypes();
+
+// Process-wide set-up before anything else runs.
+void initialise();
+
+} // namespace parcelot::platform

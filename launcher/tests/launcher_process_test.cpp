@@ -1,0 +1,268 @@
+// The launcher as a real process: a fake URL opener on PATH records what it was given, the
+// terminal message box is dismissed through standard input.
+#include <boost/asio/connect.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <spawn.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+namespace asio = boost::asio;
+using namespace std::chrono_literals;
+
+extern char** environ;
+
+namespace {
+
+constexpr auto patience = 20s; // a guard against hangs, not a speed requirement
+
+struct Launched {
+    pid_t pid = -1;
+    int stdinFd = -1;
+    int stderrFd = -1;
+    std::string errors;
+
+    void closeStdin() {
+        if (stdinFd >= 0) ::close(stdinFd);
+        stdinFd = -1;
+    }
+    // Waits for the exit status; -1 if the process did not end in time (it is then killed).
+    int waitExit() {
+        closeStdin();
+        auto deadline = std::chrono::steady_clock::now() + patience;
+        while (std::chrono::steady_clock::now() < deadline) {
+            int status;
+            if (::waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return -1;
+    }
+    // Standard error read so far, waiting until it contains `text` or time runs out.
+    const std::string& stderrUntil(std::string_view text) {
+        auto deadline = std::chrono::steady_clock::now() + patience;
+        char buffer[4096];
+        while (errors.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
+            ssize_t got = ::read(stderrFd, buffer, sizeof buffer);
+            if (got > 0) errors.append(buffer, static_cast<std::size_t>(got));
+            else std::this_thread::sleep_for(10ms);
+        }
+        return errors;
+    }
+    ~Launched() {
+        closeStdin();
+        if (pid > 0) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+        }
+        if (stderrFd >= 0) ::close(stderrFd);
+    }
+};
+
+std::unique_ptr<Launched> launch(const std::string& path, const fs::path& cwd) {
+    int in[2], err[2];
+    if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return nullptr;
+    ::fcntl(err[0], F_SETFL, O_NONBLOCK);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    posix_spawn_file_actions_addclose(&actions, in[1]);
+    posix_spawn_file_actions_addclose(&actions, err[0]);
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+
+    std::vector<std::string> env{"PATH=" + path, "HOME=" + cwd.string()};
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string program = PARCELOT_LAUNCHER;
+    char* argv[] = {program.data(), nullptr};
+
+    auto launched = std::make_unique<Launched>();
+    int rc = posix_spawn(&launched->pid, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(in[0]);
+    ::close(err[1]);
+    launched->stdinFd = in[1];
+    launched->stderrFd = err[0];
+    if (rc != 0) return nullptr;
+    return launched;
+}
+
+// Ports on which `pid` listens, read from /proc.
+std::set<unsigned> listeningPorts(pid_t pid) {
+    std::set<std::string> inodes;
+    for (const auto& fd : fs::directory_iterator("/proc/" + std::to_string(pid) + "/fd")) {
+        std::error_code ec;
+        auto target = fs::read_symlink(fd.path(), ec).string();
+        if (target.starts_with("socket:[")) inodes.insert(target.substr(8, target.size() - 9));
+    }
+    std::set<unsigned> ports;
+    std::ifstream tcp("/proc/net/tcp");
+    std::string line;
+    std::getline(tcp, line);
+    while (std::getline(tcp, line)) {
+        std::istringstream fields(line);
+        std::string slot, local, remote, state, queues, timer, retrans, uid, timeout, inode;
+        fields >> slot >> local >> remote >> state >> queues >> timer >> retrans >> uid >> timeout >> inode;
+        if (state == "0A" && inodes.count(inode)) ports.insert(std::stoul(local.substr(local.find(':') + 1), nullptr, 16));
+    }
+    return ports;
+}
+
+std::set<unsigned> waitForListener(pid_t pid) {
+    auto deadline = std::chrono::steady_clock::now() + patience;
+    std::set<unsigned> ports;
+    while ((ports = listeningPorts(pid)).empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(10ms);
+    }
+    return ports;
+}
+
+// GET / over loopback; the whole response, or the error's text.
+std::string fetchRoot(unsigned port) {
+    asio::io_context io;
+    asio::ip::tcp::socket socket(io);
+    boost::system::error_code ec;
+    socket.connect({asio::ip::address_v4::loopback(), static_cast<unsigned short>(port)}, ec);
+    if (ec) return "error: " + ec.message();
+    std::string request = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+    asio::write(socket, asio::buffer(request), ec);
+    std::string response;
+    asio::read(socket, asio::dynamic_buffer(response), ec);
+    return response;
+}
+
+class LauncherProcess : public testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("launcher-" + std::to_string(::getpid()) + "-" +
+                                           testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir / "bin");
+        fs::create_directories(dir / "work");
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // A fake opener that appends its arguments to a file.
+    void fakeOpener(const fs::path& where) {
+        std::ofstream(where) << "#!/bin/sh\necho \"$@\" >> '" << (dir / "opened").string() << "'\n";
+        fs::permissions(where, fs::perms::owner_all);
+    }
+    std::string opened() {
+        auto deadline = std::chrono::steady_clock::now() + patience;
+        while (!fs::exists(dir / "opened") && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+        std::this_thread::sleep_for(50ms);
+        std::ifstream in(dir / "opened");
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+    std::string systemPath() { return (dir / "bin").string() + ":/usr/bin:/bin"; }
+
+    fs::path dir;
+};
+
+TEST_F(LauncherProcess, OpensTheBrowserServesAndEndsWithTheBox) {
+    fakeOpener(dir / "bin/xdg-open");
+    auto launched = launch(systemPath(), dir / "work");
+    ASSERT_TRUE(launched);
+    std::smatch match;
+    std::string url = opened();
+    ASSERT_TRUE(std::regex_match(url, match, std::regex(R"(http://127\.0\.0\.1:([1-9][0-9]*)/\n)"))) << url;
+    unsigned port = std::stoul(match[1]);
+
+    std::string page = fetchRoot(port);
+    EXPECT_TRUE(page.starts_with("HTTP/1.1 200 OK\r\n")) << page;
+    EXPECT_NE(page.find("Content-Type: text/html; charset=utf-8"), std::string::npos);
+    EXPECT_NE(page.find("<title>Parcelot fixture</title>"), std::string::npos);
+    EXPECT_NE(launched->stderrUntil("click OK").find(
+                  "Parcelot is open in your browser.\n\nWhen you are finished, click OK to close Parcelot."),
+              std::string::npos);
+    EXPECT_EQ(launched->errors.find(std::to_string(port)), std::string::npos);
+
+    EXPECT_EQ(launched->waitExit(), 0);
+    EXPECT_TRUE(fetchRoot(port).starts_with("error:")) << "the port refuses after the box is dismissed";
+}
+
+TEST_F(LauncherProcess, ALineOnStandardInputDismissesTheBox) {
+    fakeOpener(dir / "bin/xdg-open");
+    auto launched = launch(systemPath(), dir / "work");
+    ASSERT_TRUE(launched);
+    launched->stderrUntil("click OK");
+    ASSERT_EQ(::write(launched->stdinFd, "\n", 1), 1);
+    EXPECT_EQ(launched->waitExit(), 0);
+}
+
+TEST_F(LauncherProcess, SigtermDismissesTheBox) {
+    fakeOpener(dir / "bin/xdg-open");
+    auto launched = launch(systemPath(), dir / "work");
+    ASSERT_TRUE(launched);
+    launched->stderrUntil("click OK");
+    ::kill(launched->pid, SIGTERM);
+    auto deadline = std::chrono::steady_clock::now() + patience;
+    int status = -1;
+    while (std::chrono::steady_clock::now() < deadline && ::waitpid(launched->pid, &status, WNOHANG) == 0) {
+        std::this_thread::sleep_for(10ms);
+    }
+    launched->pid = -1;
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(LauncherProcess, WithoutAnOpenerTheErrorBoxShowsWhileServing) {
+    auto launched = launch((dir / "bin").string(), dir / "work");
+    ASSERT_TRUE(launched);
+    const std::string& errors = launched->stderrUntil("\n");
+    EXPECT_TRUE(errors.starts_with("Could not open your browser: ")) << errors;
+    EXPECT_NE(errors.find("xdg-open"), std::string::npos);
+    auto ports = waitForListener(launched->pid);
+    ASSERT_EQ(ports.size(), 1u);
+    EXPECT_TRUE(fetchRoot(*ports.begin()).starts_with("HTTP/1.1 200 OK")) << "the server answers meanwhile";
+    EXPECT_EQ(launched->waitExit(), 1);
+}
+
+TEST_F(LauncherProcess, AnOpenerOnlyTheCurrentDirectorySuppliesIsRefused) {
+    fakeOpener(dir / "work/xdg-open");
+    auto launched = launch(".:" + (dir / "bin").string() + ":/usr/bin:/bin", dir / "work");
+    ASSERT_TRUE(launched);
+    const std::string& errors = launched->stderrUntil("\n");
+    EXPECT_TRUE(errors.starts_with("Could not open your browser: ")) << errors;
+    EXPECT_EQ(launched->waitExit(), 1);
+    EXPECT_FALSE(fs::exists(dir / "opened"));
+}
+
+TEST_F(LauncherProcess, TwoLaunchersGetTwoPorts) {
+    fakeOpener(dir / "bin/xdg-open");
+    auto first = launch(systemPath(), dir / "work");
+    auto second = launch(systemPath(), dir / "work");
+    ASSERT_TRUE(first && second);
+    first->stderrUntil("click OK");
+    second->stderrUntil("click OK");
+    std::string urls = opened();
+    std::regex port(R"(:([0-9]+)/)");
+    std::set<std::string> ports;
+    for (std::sregex_iterator it(urls.begin(), urls.end(), port), end; it != end; ++it) ports.insert((*it)[1]);
+    EXPECT_EQ(ports.size(), 2u) << urls;
+    EXPECT_EQ(first->waitExit(), 0);
+    EXPECT_TRUE(fetchRoot(std::stoul(*ports.begin())).starts_with("HTTP/1.1 200") ||
+                fetchRoot(std::stoul(*ports.rbegin())).starts_with("HTTP/1.1 200"))
+        << "the other instance still serves";
+    EXPECT_EQ(second->waitExit(), 0);
+}
+
+} // namespace

@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs what building and testing Parcelot needs on a fresh Debian 12 machine: Debian packages
+# that are missing (and only those), then the web app's npm packages.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  cmake g++ make libboost1.81-dev googletest libgtest-dev       # launcher and its tests
+  g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64           # Windows cross build
+  wine wine64 xvfb xdotool                                       # the Windows program under test
+  clang-14 libclang-rt-14-dev                                    # fuzzing the request handler
+  chromium qpdf                                                  # browser tests, test PDFs
+  wrk nginx-light                                                # benchmarks
+)
+missing=()
+for package in "${packages[@]}"; do
+  dpkg -s "$package" >/dev/null 2>&1 || missing+=("$package")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  export DEBIAN_FRONTEND=noninteractive
+  apt-get update -q
+  apt-get install -y -q --no-install-recommends "${missing[@]}"
+fi
+
+# Node.js 20 and npm come with the machine image; Debian's own Node.js is too old for the web build.
+command -v node >/dev/null || { echo "Node.js 20 is required (node not found on PATH)" >&2; exit 1; }
+
+if [[ -f web/package-lock.json ]]; then
+  stamp=web/node_modules/.installed-lock
+  if [[ ! -f $stamp ]] || ! cmp -s web/package-lock.json "$stamp"; then
+    (cd web && npm ci --no-audit --no-fund)
+    cp web/package-lock.json "$stamp"
+  fi
+fi
