@@ -44,8 +44,9 @@ Xvfb -displayfd 3 -screen 0 1024x768x24 3>"$work/display" 2>/dev/null &
 xvfb_pid=$!
 for _ in $(seq 100); do [[ -s $work/display ]] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")" WINEPREFIX=$work/prefix WINEDLLOVERRIDES="mscoree=" WINEDEBUG=-all
+mkdir -p "$WINEPREFIX"
+wineserver -p # one persistent server for the whole run, started before the prefix is made
 wine wineboot -i >/dev/null 2>&1
-wineserver -p
 wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
 
 # Waits for the box, prints its window id.
@@ -65,13 +66,18 @@ start_with_fake_opener() {
   recorded=$(tr -d '\r' <"$work/fake/recorded.txt" 2>/dev/null || true)
   url=$(grep -oE 'http://127\.0\.0\.1:[0-9]+/' <<<"$recorded" || true)
 }
+# Presses Enter on the box and waits for the launcher; sets status. The key goes through the X
+# server as real input to the focused box: a synthetic event sent to the window leaves a stale
+# Enter in Wine's input queue that dismisses the next box at once.
+press_enter() {
+  xdotool windowfocus --sync "$1" 2>/dev/null || true
+  xdotool key Return
+}
 dismiss_and_wait() {
-  local window=$1
-  xdotool key --window "$window" Return
-  local status=0
+  press_enter "$1"
+  status=0
   wait "$launcher_pid" || status=$?
   launcher_pid=
-  echo "$status"
 }
 
 # 1. The opener gets the page URL, the page is served, Enter on the information box ends with 0.
@@ -85,7 +91,7 @@ check "information text" contains "$text" "Parcelot is open in your browser."
 check "information text, second sentence" contains "$text" "When you are finished, click OK to close Parcelot."
 page=$(curl -s -i "$url" || true)
 check "GET / answers 200 text/html" contains "$page" "Content-Type: text/html; charset=utf-8"
-status=$(dismiss_and_wait "$window")
+dismiss_and_wait "$window"
 check "exit status 0 after the information box (got $status)" test "$status" = 0
 check "port refuses afterwards" bash -c "! curl -s -o /dev/null '$url'"
 
@@ -94,28 +100,28 @@ wine reg add 'HKCR\.js' /v 'Content Type' /d text/plain /f >/dev/null 2>&1
 wine reg add 'HKCR\.css' /v 'Content Type' /d text/css /f >/dev/null 2>&1
 start_with_fake_opener
 window=$(find_box)
-index=$(curl -s "$url")
+index=$(curl -sS "$url" 2>&1 || true)
 module=$(grep -oE 'assets/[^"]+\.js' <<<"$index" | head -n 1)
 style=$(grep -oE 'assets/[^"]+\.css' <<<"$index" | head -n 1)
 if [[ -n $module && -n $style ]]; then
-  check "module stays text/javascript" contains "$(curl -s -I "$url$module")" "Content-Type: text/javascript; charset=utf-8"
-  check "registered text/css gets charset" contains "$(curl -s -I "$url$style")" "Content-Type: text/css; charset=utf-8"
+  module_type=$(curl -s -I "$url$module" | tr -d '\r' | grep -i '^content-type:' || true)
+  style_type=$(curl -s -I "$url$style" | tr -d '\r' | grep -i '^content-type:' || true)
+  check "module stays text/javascript ($module_type)" test "$module_type" = "Content-Type: text/javascript; charset=utf-8"
+  check "registered text/css gets charset ($style_type)" test "$style_type" = "Content-Type: text/css; charset=utf-8"
 else
   check "the page names its module and stylesheet" false
 fi
-status=$(dismiss_and_wait "$window")
+dismiss_and_wait "$window"
 check "exit status 0 again" test "$status" = 0
 
 # 3. No rundll32 anywhere on PATH: the error box, and exit status 1.
-(wine cmd /c "set PATH=C:\\nonexistent&& $(winpath "$exe")"; echo $? >"$work/status") &
+wine cmd /c "set PATH=C:\\nonexistent&& $(winpath "$exe")" &
 launcher_pid=$!
 window=$(find_box)
 text=$(box_text)
 check "error box text" contains "$text" "Could not open your browser: "
-xdotool key --window "$window" Return
-wait "$launcher_pid" || true
-launcher_pid=
-check "exit status 1 after the error box" test "$(cat "$work/status")" = 1
+dismiss_and_wait "$window"
+check "exit status 1 after the error box (got $status)" test "$status" = 1
 
 echo "$passed passed, $failed failed"
 ((failed == 0))

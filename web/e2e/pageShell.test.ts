@@ -1,0 +1,51 @@
+// The page as the launcher serves it, in Chromium.
+import { expect, test } from "@playwright/test";
+import { type RunningLauncher, startLauncher } from "./launcher";
+
+let launcher: RunningLauncher;
+test.beforeEach(async () => {
+  launcher = await startLauncher();
+});
+test.afterEach(async () => {
+  expect(await launcher.stop()).toBe(0);
+});
+
+test("every request the page makes to the launcher succeeds, and the worker module can start", async ({ page }) => {
+  const statuses: string[] = [];
+  page.on("response", (response) => {
+    if (response.url().startsWith(launcher.url)) statuses.push(`${response.status()} ${response.url()}`);
+  });
+  await page.goto(launcher.url, { waitUntil: "load" });
+  expect(statuses.length).toBeGreaterThanOrEqual(3);
+  expect(statuses.filter((s) => !s.startsWith("200 "))).toEqual([]);
+
+  const listing = await (await page.request.get(`${launcher.url}assets/`)).text();
+  const worker = /href="(pdf\.worker\.min-[^"]+\.mjs)"/.exec(listing)?.[1];
+  expect(worker).toBeTruthy();
+  const response = await page.request.get(`${launcher.url}assets/${worker}`);
+  expect(response.headers()["content-type"]).toBe("text/javascript; charset=utf-8");
+  const started = await page.evaluate(async (url) => {
+    return new Promise<string>((done) => {
+      const w = new Worker(url, { type: "module" });
+      w.onerror = () => done("error");
+      w.onmessage = () => done("message");
+      setTimeout(() => done("running"), 1500);
+    });
+  }, `${launcher.url}assets/${worker}`);
+  expect(started).not.toBe("error");
+});
+
+test("the page wears the paper colour and prints blank", async ({ page }) => {
+  await page.goto(launcher.url);
+  await expect(page.locator("#root > *")).toHaveCount(1);
+  const background = await page.evaluate(() => getComputedStyle(document.body).backgroundColor);
+  expect(background).toBe("rgb(244, 247, 250)");
+
+  await page.emulateMedia({ media: "print" });
+  const visible = await page.evaluate(() =>
+    [...document.body.querySelectorAll("*")].filter((e) => getComputedStyle(e).visibility !== "hidden").length,
+  );
+  expect(visible).toBe(0);
+  const pdf = await page.pdf();
+  expect(pdf.subarray(0, 5).toString()).toBe("%PDF-");
+});

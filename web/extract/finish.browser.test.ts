@@ -1,0 +1,92 @@
+import { describe, expect, it } from "vitest";
+import { cropWhitespace, fitToLabel, rotateToPortrait } from "./finish";
+import { canvasOf, isDark, isWhite, pixelAt } from "./testing/canvasProbe";
+
+const black = (width: number, height: number) => canvasOf(width, height, (c) => {
+  c.fillStyle = "#000";
+  c.fillRect(0, 0, width, height);
+});
+
+describe("cropWhitespace", () => {
+  it("cuts a single ink pixel out with an 8-pixel margin", () => {
+    const input = canvasOf(200, 100, (c) => {
+      c.fillStyle = "#000";
+      c.fillRect(50, 60, 1, 1);
+    });
+    const cropped = cropWhitespace(input);
+    expect([cropped.width, cropped.height]).toEqual([17, 17]);
+    expect(isDark(pixelAt(cropped, 8, 8))).toBe(true);
+    expect(isWhite(pixelAt(cropped, 7, 8))).toBe(true);
+  });
+
+  it("returns an all-white raster itself", () => {
+    const input = canvasOf(30, 20);
+    expect(cropWhitespace(input)).toBe(input);
+  });
+
+  it("clamps the margin when ink touches every edge", () => {
+    const input = canvasOf(40, 30, (c) => {
+      c.fillStyle = "#000";
+      c.fillRect(0, 0, 1, 1);
+      c.fillRect(39, 29, 1, 1);
+    });
+    const cropped = cropWhitespace(input);
+    expect(cropped).not.toBe(input);
+    expect([cropped.width, cropped.height]).toEqual([40, 30]);
+  });
+
+  it("treats transparent pixels as paper and puts the crop on white", () => {
+    const input = document.createElement("canvas");
+    input.width = 60;
+    input.height = 60;
+    const context = input.getContext("2d")!;
+    context.fillStyle = "#00f";
+    context.fillRect(30, 30, 1, 1); // the rest stays transparent black
+    const cropped = cropWhitespace(input);
+    expect([cropped.width, cropped.height]).toEqual([17, 17]);
+    expect(pixelAt(cropped, 0, 0)).toEqual([255, 255, 255, 255]);
+  });
+});
+
+describe("rotateToPortrait and fitToLabel", () => {
+  it("turns a landscape raster a quarter turn clockwise", () => {
+    const input = canvasOf(1800, 1200, (c) => {
+      c.fillStyle = "#f00";
+      c.fillRect(0, 0, 100, 100); // top-left of the input …
+    });
+    const turned = rotateToPortrait(input);
+    expect([turned.width, turned.height]).toEqual([1200, 1800]);
+    expect(pixelAt(turned, 1150, 50)).toEqual([255, 0, 0, 255]); // … ends up top-right
+    expect(pixelAt(turned, 50, 50)).toEqual([255, 255, 255, 255]);
+
+    const fitted = fitToLabel(input);
+    expect([fitted.width, fitted.height]).toEqual([1200, 1800]);
+    expect(pixelAt(fitted, 1150, 50)).toEqual([255, 0, 0, 255]);
+  });
+
+  it("never turns a square or portrait raster", () => {
+    const square = canvasOf(50, 50);
+    expect(rotateToPortrait(square)).toBe(square);
+  });
+
+  it("fits a square at full width, centred, with white bands above and below", () => {
+    const fitted = fitToLabel(black(17, 17)); // 1200 × 1200 at (0, 300)
+    expect(isWhite(pixelAt(fitted, 600, 296))).toBe(true);
+    expect(isDark(pixelAt(fitted, 600, 303))).toBe(true);
+    expect(isDark(pixelAt(fitted, 600, 1496))).toBe(true);
+    expect(isWhite(pixelAt(fitted, 600, 1503))).toBe(true);
+    expect(isDark(pixelAt(fitted, 1, 900))).toBe(true);
+    expect(isDark(pixelAt(fitted, 1198, 900))).toBe(true);
+  });
+
+  it("enlarges a small 2:3 raster to fill the whole label", () => {
+    const fitted = fitToLabel(black(300, 450));
+    for (const [x, y] of [[1, 1], [1198, 1], [1, 1798], [1198, 1798]]) expect(isDark(pixelAt(fitted, x, y))).toBe(true);
+  });
+
+  it("fits an all-white raster whole", () => {
+    const white = canvasOf(300, 200);
+    const fitted = fitToLabel(cropWhitespace(white));
+    expect([fitted.width, fitted.height]).toEqual([1200, 1800]);
+  });
+});

@@ -1,0 +1,28 @@
+import { GlobalWorkerOptions } from "pdfjs-dist";
+import workerUrl from "pdfjs-dist/build/pdf.worker.min.mjs?url";
+
+type UpsertMap<K, V> = Map<K, V> & { getOrInsertComputed?: (key: K, compute: (key: K) => V) => V };
+
+// PDF.js relies on the map upsert method of recent ECMAScript editions; install it where the
+// browser lacks it.
+function ensureMapUpsert(): void {
+  const proto = Map.prototype as UpsertMap<unknown, unknown>;
+  if (typeof proto.getOrInsertComputed === "function") return;
+  Object.defineProperty(Map.prototype, "getOrInsertComputed", {
+    configurable: true,
+    writable: true,
+    value: function <K, V>(this: Map<K, V>, key: K, compute: (key: K) => V): V {
+      if (this.has(key)) return this.get(key) as V;
+      const value = compute(key);
+      this.set(key, value);
+      return value;
+    },
+  });
+}
+
+// Runs once when the application module loads: the worker is found next to this module, so it
+// is right for whatever loopback origin serves the page.
+export function configurePdfEngine(): void {
+  ensureMapUpsert();
+  GlobalWorkerOptions.workerSrc = new URL(workerUrl, import.meta.url).href;
+}

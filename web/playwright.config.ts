@@ -1,0 +1,17 @@
+import { defineConfig } from "@playwright/test";
+import { chromiumArgs } from "./vitest.config";
+
+// End-to-end tests run the real launcher and drive Debian's Chromium against it.
+export default defineConfig({
+  testDir: "e2e",
+  testMatch: "**/*.test.ts",
+  workers: 1,
+  timeout: 60_000,
+  reporter: [["list"]],
+  outputDir: "test-results",
+  use: {
+    browserName: "chromium",
+    headless: true,
+    launchOptions: { executablePath: "/usr/bin/chromium", args: chromiumArgs },
+  },
+});

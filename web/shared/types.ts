@@ -1,0 +1,44 @@
+// Types shared by the app, extraction and printing.
+
+export type SheetSize = "A4" | "Letter";
+
+/** "embedded-image": the label came from an image object; "page-crop": the page was rendered and cropped. */
+export type ParseMethod = "embedded-image" | "page-crop";
+
+/** A label ready to print. */
+export interface LabelCandidate {
+  fileName: string;
+  /** Page 1's size in points at scale 1, page rotation applied, unrounded. */
+  pageWidthPt: number;
+  pageHeightPt: number;
+  sheetSize: SheetSize;
+  parseMethod: ParseMethod;
+  /** The finished 1200 × 1800 label raster as a PNG data URL. */
+  labelPreviewUrl: string;
+}
+
+export type ExtractionResult =
+  | { ok: true; candidate: LabelCandidate }
+  | { ok: false; reason: string; fileName: string };
+
+/** One image painted on page 1. */
+export interface ImagePlacement {
+  /** The engine's id of a stored image, or "__inline_" and the operation's index for an inline image. */
+  objId: string;
+  pixelWidth: number;
+  pixelHeight: number;
+  /** Lengths of the image's bottom and left edges on the page, in points. */
+  drawWidthPt: number;
+  drawHeightPt: number;
+}
+
+/** The stored options; unknown keys found in storage are carried along. */
+export interface Settings {
+  autoPrint: boolean;
+  [key: string]: unknown;
+}
+
+export interface Toast {
+  tone: "ok" | "warn";
+  message: string;
+}
