@@ -67,7 +67,7 @@ export interface DrawnImage {
   height: number;
   at: [number, number, number, number]; // drawn width, height, x, y in points
   data?: Uint8Array; // samples instead of the framed picture
-  damaged?: boolean; // a Flate stream that cannot be inflated
+  damaged?: boolean; // a JPEG stream with no JPEG in it, which the engine cannot decode
 }
 
 /** A page painting raw images in order. */
@@ -78,9 +78,9 @@ export async function imagesPdf(images: DrawnImage[], page: PageSpec = {}): Prom
     const name = `Im${index + 1}`;
     const ref = image.damaged
       ? doc.context.register(
-          doc.context.stream(new Uint8Array([120, 156, 1, 2, 3, 4, 5, 6, 7, 8, 9]), {
+          doc.context.stream(new Uint8Array([0xff, 0xd8, 0xff, 0xdb, 1, 2, 3, 4, 5, 6, 7, 8, 9]), {
             Type: "XObject", Subtype: "Image", Width: image.width, Height: image.height,
-            BitsPerComponent: 8, ColorSpace: "DeviceGray", Filter: "FlateDecode",
+            BitsPerComponent: 8, ColorSpace: "DeviceGray", Filter: "DCTDecode",
           } as never),
         )
       : rawImage(doc, image.width, image.height, image.pixels, image.data);

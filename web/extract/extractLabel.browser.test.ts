@@ -1,0 +1,185 @@
+import { getDocument } from "pdfjs-dist";
+import { beforeAll, describe, expect, inject, it } from "vitest";
+import sampleUrl from "../public/sample-label.pdf?url";
+import type { ExtractionResult } from "../shared/types";
+import { chooseLabelImage, collectImagePlacements } from "./drawingScan";
+import { extractLabel } from "./extractLabel";
+import { cropWhitespace, fitToLabel, renderPage } from "./finish";
+import { configurePdfEngine } from "./pdfEngine";
+import { placementToCanvas } from "./rasterise";
+import { canvasFromUrl, canvasOf, isDark, isWhite, pixelAt } from "./testing/canvasProbe";
+import {
+  a4, blankPdf, encodedImagePdf, formXObjectPdf, imagesPdf, inlineImagePdf, labelAt, labelOnPageTwoPdf, letter,
+  vectorLabelPdf,
+} from "./testing/testPdfs";
+
+beforeAll(() => configurePdfEngine());
+
+const pdfFile = (bytes: Uint8Array | string, name = "label.pdf", type = "application/pdf") =>
+  new File([bytes as BlobPart], name, { type });
+const sampleBytes = async () => new Uint8Array(await (await fetch(sampleUrl)).arrayBuffer());
+const framed = { pixels: "gray" as const, width: 400, height: 600, at: labelAt };
+
+async function encodedFromCanvas(type: "image/jpeg" | "image/png", transparent: boolean): Promise<Uint8Array> {
+  const canvas = canvasOf(400, 600, (c) => {
+    if (transparent) c.clearRect(0, 0, 400, 600);
+    c.fillStyle = "#000";
+    c.fillRect(40, 60, 320, 480);
+    c.clearRect(60, 80, 280, 440);
+  });
+  const blob = await new Promise<Blob>((done) => canvas.toBlob((b) => done(b!), type, 0.92));
+  return new Uint8Array(await blob.arrayBuffer());
+}
+
+describe("the sample label", () => {
+  it("is found as the embedded image of a Letter landscape page", async () => {
+    const result = await extractLabel(pdfFile(await sampleBytes(), "sample-label.pdf"));
+    expect(result.ok).toBe(true);
+    if (!result.ok) return;
+    const { labelPreviewUrl, ...rest } = result.candidate;
+    expect(rest).toEqual({
+      fileName: "sample-label.pdf", pageWidthPt: 792, pageHeightPt: 612, sheetSize: "Letter", parseMethod: "embedded-image",
+    });
+    expect(labelPreviewUrl.startsWith("data:image/png;base64,")).toBe(true);
+
+    // Fitted at 75/74 onto 1200 × 1800: white bands about 4 pixels wide on the left and right.
+    const label = await canvasFromUrl(labelPreviewUrl);
+    expect([label.width, label.height]).toEqual([1200, 1800]);
+    for (const y of [0, 500, 1799]) {
+      expect(isWhite(pixelAt(label, 2, y))).toBe(true);
+      expect(isWhite(pixelAt(label, 1197, y))).toBe(true);
+    }
+    expect(isDark(pixelAt(label, 14, 900))).toBe(true); // the frame, 8 px in from the crop, scaled and shifted
+    expect(isDark(pixelAt(label, 1185, 900))).toBe(true);
+  });
+
+  it("goes through the stages with the expected figures", async () => {
+    const task = getDocument({ data: await sampleBytes() });
+    try {
+      const page = await (await task.promise).getPage(1);
+      const list = await page.getOperatorList();
+      const chosen = chooseLabelImage(collectImagePlacements(list))!;
+      expect(chosen).toMatchObject({ pixelWidth: 1200, pixelHeight: 1800, drawWidthPt: 288, drawHeightPt: 432 });
+      const image = await placementToCanvas(page, chosen, list);
+      expect([image.width, image.height]).toEqual([1200, 1800]);
+      const cropped = cropWhitespace(image);
+      expect([cropped.width, cropped.height]).toEqual([1176, 1776]);
+      for (const [x, y] of [[8, 8], [11, 400], [600, 10], [1167, 1767], [500, 900]]) {
+        expect(pixelAt(cropped, x, y)).toEqual(pixelAt(image, x + 12, y + 12));
+      }
+      expect(fitToLabel(cropped).width).toBe(1200);
+
+      const rendered = await renderPage(page, 2);
+      expect([rendered.width, rendered.height]).toEqual([1584, 1224]);
+    } finally {
+      await task.destroy();
+    }
+  });
+});
+
+type Expected = { method: "embedded-image" | "page-crop"; sheet: "A4" | "Letter"; size: [number, number] } | { reason: string };
+
+const cases: [string, () => Promise<File>, Expected][] = [
+  ["Letter portrait, 8-bit grey", async () => pdfFile(await imagesPdf([framed])), { method: "embedded-image", sheet: "Letter", size: [612, 792] }],
+  ["A4 portrait, RGB", async () => pdfFile(await imagesPdf([{ ...framed, pixels: "rgb" }], { size: a4 })),
+    { method: "embedded-image", sheet: "A4", size: [595.28, 841.89] }],
+  ["A4 landscape", async () => pdfFile(await imagesPdf([framed], { size: [841.89, 595.28] })),
+    { method: "embedded-image", sheet: "A4", size: [841.89, 595.28] }],
+  ["Letter turned by /Rotate 90", async () => pdfFile(await imagesPdf([framed], { rotate: 90 })),
+    { method: "embedded-image", sheet: "Letter", size: [792, 612] }],
+  ["1-bit image", async () => pdfFile(await imagesPdf([{ ...framed, pixels: "gray1" }])), { method: "embedded-image", sheet: "Letter", size: letter }],
+  ["JPEG image", async () => pdfFile(await encodedImagePdf(await encodedFromCanvas("image/jpeg", false), "jpeg")),
+    { method: "embedded-image", sheet: "Letter", size: letter }],
+  ["PNG with transparency", async () => pdfFile(await encodedImagePdf(await encodedFromCanvas("image/png", true), "png")),
+    { method: "embedded-image", sheet: "Letter", size: letter }],
+  ["small inline image", async () => pdfFile(await inlineImagePdf()), { method: "embedded-image", sheet: "Letter", size: letter }],
+  ["image in a form XObject whose matrix halves it", async () => pdfFile(await formXObjectPdf()),
+    { method: "embedded-image", sheet: "Letter", size: letter }],
+  ["only a logo", async () => pdfFile(await imagesPdf([{ pixels: "gray", width: 60, height: 20, at: [60, 20, 100, 700] }])),
+    { method: "embedded-image", sheet: "Letter", size: letter }],
+  ["only a stencil mask", async () => pdfFile(await imagesPdf([{ ...framed, pixels: "mask" }])), { method: "page-crop", sheet: "Letter", size: letter }],
+  ["vector-only A4 label", async () => pdfFile(await vectorLabelPdf()), { method: "page-crop", sheet: "A4", size: a4 }],
+  ["blank page", async () => pdfFile(await blankPdf()), { method: "page-crop", sheet: "Letter", size: letter }],
+  ["damaged image stream", async () => pdfFile(await imagesPdf([{ ...framed, damaged: true }])), { method: "page-crop", sheet: "Letter", size: letter }],
+  ["label on page 2 only", async () => pdfFile(await labelOnPageTwoPdf()), { method: "page-crop", sheet: "Letter", size: letter }],
+  ["empty type, capital .PDF name", async () => pdfFile(await imagesPdf([framed]), "LABEL.PDF", ""), { method: "embedded-image", sheet: "Letter", size: letter }],
+  ["PDF type, no extension", async () => pdfFile(await imagesPdf([framed]), "label"), { method: "embedded-image", sheet: "Letter", size: letter }],
+  ["4 × 6 inch page", async () => pdfFile(await blankPdf({ size: [288, 432] })), { reason: "Page is 288×432 pt — expected A4 or Letter" }],
+  ["US Legal", async () => pdfFile(await blankPdf({ size: [612, 1008] })), { reason: "Page is 612×1008 pt — expected A4 or Letter" }],
+  ["A5", async () => pdfFile(await blankPdf({ size: [419.53, 595.28] })), { reason: "Page is 420×595 pt — expected A4 or Letter" }],
+  ["password-protected", async () => pdfFile(Uint8Array.from(atob(inject("encryptedPdf")), (c) => c.charCodeAt(0))), { reason: "No password given" }],
+  ["empty file", async () => pdfFile("", "empty.pdf", ""), { reason: "The PDF file is empty, i.e. its size is zero bytes." }],
+  ["text file named .pdf", async () => pdfFile("just some words\n", "notes.pdf", "text/plain"), { reason: "Invalid PDF structure." }],
+  ["PNG picture", async () => pdfFile(await encodedFromCanvas("image/png", false), "photo.png", "image/png"), { reason: "Not a PDF file" }],
+];
+
+describe("extractLabel outcomes", () => {
+  it.each(cases)("%s", async (_, make, expected) => {
+    const file = await make();
+    const result: ExtractionResult = await extractLabel(file);
+    if ("reason" in expected) {
+      expect(result).toEqual({ ok: false, reason: expected.reason, fileName: file.name });
+      return;
+    }
+    expect(result.ok, JSON.stringify(result)).toBe(true);
+    if (!result.ok) return;
+    expect(Object.keys(result)).toEqual(["ok", "candidate"]);
+    const { candidate } = result;
+    expect([candidate.parseMethod, candidate.sheetSize]).toEqual([expected.method, expected.sheet]);
+    expect(candidate.pageWidthPt).toBeCloseTo(expected.size[0], 2);
+    expect(candidate.pageHeightPt).toBeCloseTo(expected.size[1], 2);
+    const label = await canvasFromUrl(candidate.labelPreviewUrl);
+    expect([label.width, label.height]).toEqual([1200, 1800]);
+  });
+});
+
+describe("which image becomes the label", () => {
+  const solidBlack = (width: number, height: number) => new Uint8Array(width * height); // grey 0 everywhere
+  const centre = async (result: ExtractionResult) => {
+    if (!result.ok) throw new Error(result.reason);
+    return pixelAt(await canvasFromUrl(result.candidate.labelPreviewUrl), 600, 900);
+  };
+
+  it("prefers a label-sized image over a larger label-shaped one drawn small", async () => {
+    const bytes = await imagesPdf([
+      { pixels: "gray", width: 1200, height: 1800, at: [144, 216, 400, 500], data: solidBlack(1200, 1800) },
+      { pixels: "gray", width: 600, height: 900, at: labelAt },
+    ]);
+    expect(isWhite(await centre(await extractLabel(pdfFile(bytes))))).toBe(true);
+  });
+
+  it("takes the first painted of two label-sized images of equal area", async () => {
+    const bytes = await imagesPdf([
+      { pixels: "gray", width: 400, height: 600, at: labelAt },
+      { pixels: "gray", width: 600, height: 400, at: [432, 288, 100, 450], data: solidBlack(600, 400) },
+    ]);
+    expect(isWhite(await centre(await extractLabel(pdfFile(bytes))))).toBe(true);
+  });
+});
+
+describe("resources", () => {
+  it("ends the PDF engine's worker of every document", async () => {
+    const started: Worker[] = [];
+    const ended = new Set<Worker>();
+    const NativeWorker = globalThis.Worker;
+    globalThis.Worker = class extends NativeWorker {
+      constructor(url: string | URL, options?: WorkerOptions) {
+        super(url, options);
+        started.push(this);
+      }
+      terminate() {
+        ended.add(this);
+        super.terminate();
+      }
+    };
+    try {
+      const bytes = await imagesPdf([framed]);
+      for (let i = 0; i < 30; i++) await extractLabel(pdfFile(bytes));
+      await extractLabel(pdfFile("not a pdf", "broken.pdf"));
+    } finally {
+      globalThis.Worker = NativeWorker;
+    }
+    expect(started.length).toBe(31);
+    expect(started.every((w) => ended.has(w))).toBe(true);
+  }, 180_000);
+});
