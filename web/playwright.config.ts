@@ -1,5 +1,5 @@
 import { defineConfig } from "@playwright/test";
-import { chromiumArgs } from "./vitest.config";
+import { chromiumArgs } from "./vitest.config.ts";
 
 // End-to-end tests run the real launcher and drive Debian's Chromium against it.
 export default defineConfig({

@@ -1,6 +1,6 @@
 import { playwright } from "@vitest/browser-playwright";
 import { defineConfig } from "vitest/config";
-import viteConfig from "./vite.config";
+import viteConfig from "./vite.config.ts";
 
 // Chromium from Debian; the machine's network is closed, so keep the browser from calling out.
 export const chromiumArgs = [
