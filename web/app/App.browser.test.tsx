@@ -1,0 +1,245 @@
+import { act } from "react";
+import { createRoot, type Root } from "react-dom/client";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import type { ExtractionResult } from "../shared/types";
+import { App, idleStatus, noticeDurationMs } from "./App";
+import type { FolderWatcherOptions } from "./folderWatcher";
+import type { AppServices, Watcher } from "./services";
+import { settingsKey } from "./settings";
+
+(globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
+
+const ok = (name: string): ExtractionResult => ({
+  ok: true,
+  candidate: { fileName: name, pageWidthPt: 612, pageHeightPt: 792, sheetSize: "Letter", parseMethod: "page-crop", labelPreviewUrl: `data:image/png;base64,${btoa(name)}` },
+});
+const refused = (name: string, reason: string): ExtractionResult => ({ ok: false, reason, fileName: name });
+const pdf = (name: string) => new File(["%PDF-"], name, { type: "application/pdf" });
+
+let root: Root;
+let container: HTMLDivElement;
+
+// The app with stubbed services: extractions wait until the test settles them.
+function mount(stored?: string) {
+  localStorage.clear();
+  if (stored !== undefined) localStorage.setItem(settingsKey, stored);
+  const pending: { file: File; settle: (result: ExtractionResult) => void }[] = [];
+  const prints: string[] = [];
+  let watcherOptions: FolderWatcherOptions | undefined;
+  const watcher: Watcher & { isWatching: boolean } = {
+    isWatching: false,
+    start: vi.fn(async () => {
+      watcher.isWatching = true;
+      watcherOptions!.onStatus("Watching folder for A4 label PDFs…");
+    }),
+    stop: vi.fn(() => {
+      watcher.isWatching = false;
+      watcherOptions!.onStatus("Folder watching stopped");
+    }),
+  };
+  const services: AppServices = {
+    extractLabel: (file) => new Promise((settle) => pending.push({ file, settle })),
+    printLabel: (url) => void prints.push(url),
+    canWatchFolders: () => true,
+    createWatcher: (options) => {
+      watcherOptions = options;
+      return watcher;
+    },
+  };
+  container = document.createElement("div");
+  document.body.append(container);
+  root = createRoot(container);
+  act(() => root.render(<App services={services} />));
+
+  const q = (selector: string) => container.querySelector<HTMLElement>(selector);
+  return {
+    pending,
+    prints,
+    watcher,
+    watcherOptions: () => watcherOptions!,
+    waiting: () => pending.map((p) => p.file.name),
+    async settle(result: ExtractionResult) {
+      await act(async () => pending.shift()!.settle(result));
+    },
+    async drop(...files: File[]) {
+      const data = new DataTransfer();
+      files.forEach((f) => data.items.add(f));
+      await act(async () => void q("label")!.dispatchEvent(new DragEvent("drop", { dataTransfer: data, bubbles: true, cancelable: true })));
+    },
+    async click(name: string) {
+      const button = [...container.querySelectorAll("button")].find((b) => b.textContent === name);
+      if (!button) throw new Error(`no button "${name}"`);
+      await act(async () => button.click());
+    },
+    async toggleAutoPrint() {
+      await act(async () => q("input[type=checkbox]")!.click());
+    },
+    dialog: () => q("[role=dialog]"),
+    notice: () => q("[role=status]")?.textContent ?? null,
+    status: () => q("span.bg-signal\\/80")!.parentElement!.textContent,
+    watchButton: () => [...container.querySelectorAll("button")][0],
+  };
+}
+
+beforeEach(() => vi.useFakeTimers({ toFake: ["setTimeout", "clearTimeout"] }));
+afterEach(() => {
+  act(() => root.unmount());
+  container.remove();
+  vi.useRealTimers();
+  vi.unstubAllGlobals();
+});
+
+describe("the queue", () => {
+  it("offers the first of three dropped files while the others wait, and goes on after printing", async () => {
+    const app = mount();
+    await app.drop(pdf("a.pdf"), pdf("b.pdf"), pdf("c.pdf"));
+    expect(app.waiting()).toEqual(["a.pdf"]);
+    expect(app.status()).toBe("Checking a.pdf…");
+    await app.settle(ok("a.pdf"));
+    expect(app.dialog()?.textContent).toContain("Ready to print");
+    expect(app.dialog()?.textContent).toContain("a.pdf");
+    expect(app.status()).toBe("Label ready · a.pdf");
+    expect(app.waiting()).toEqual([]); // b and c wait behind the offered label
+
+    await app.click("Print now");
+    expect(app.prints).toEqual([`data:image/png;base64,${btoa("a.pdf")}`]);
+    expect(app.notice()).toBe("Print dialog opened");
+    expect(app.waiting()).toEqual(["b.pdf"]);
+    await app.settle(refused("b.pdf", "Not a PDF file"));
+    expect(app.notice()).toBe("b.pdf: Not a PDF file");
+    expect(app.waiting()).toEqual(["c.pdf"]); // no stop after a refusal
+    await app.settle(ok("c.pdf"));
+    await app.click("Cancel — leave file alone");
+    expect(app.dialog()).toBeNull();
+    expect(app.status()).toBe("Left file alone · waiting for the next label");
+    expect(app.prints).toHaveLength(1);
+  });
+
+  it("prints every label at once when automatic printing is on", async () => {
+    const app = mount('{"autoPrint":true}');
+    await app.drop(pdf("a.pdf"), pdf("b.pdf"), pdf("c.pdf"));
+    for (const name of ["a.pdf", "b.pdf", "c.pdf"]) await app.settle(ok(name));
+    expect(app.prints).toHaveLength(3);
+    expect(app.dialog()).toBeNull();
+    expect(app.notice()).toBe("Print dialog opened");
+    expect(app.status()).toBe("Label ready · c.pdf");
+  });
+
+  it("prints the file being checked when automatic printing is switched on meanwhile", async () => {
+    const app = mount();
+    await app.drop(pdf("a.pdf"));
+    await app.toggleAutoPrint();
+    await app.settle(ok("a.pdf"));
+    expect(app.prints).toHaveLength(1);
+    expect(app.dialog()).toBeNull();
+  });
+
+  it("reviews, goes back to the prompt, and prints from the review", async () => {
+    const app = mount();
+    await app.drop(pdf("a.pdf"));
+    await app.settle(ok("a.pdf"));
+    await app.click("Review");
+    expect(app.dialog()?.getAttribute("aria-labelledby")).toBe("review-title");
+    expect(app.dialog()?.textContent).toContain("612 × 792 pt (Letter)");
+    expect(app.dialog()?.textContent).toContain("Page render + whitespace crop");
+    await app.click("Back");
+    expect(app.dialog()?.getAttribute("aria-labelledby")).toBe("label-found-title");
+    await app.click("Review");
+    await app.click("Print label");
+    expect(app.prints).toHaveLength(1);
+    expect(app.dialog()).toBeNull();
+    expect(app.status()).toBe(idleStatus);
+  });
+});
+
+describe("notices", () => {
+  it("replaces a notice and gives the new one its own full time", async () => {
+    const app = mount();
+    await app.drop(pdf("a.pdf"), pdf("b.pdf"));
+    await app.settle(refused("a.pdf", "first"));
+    await act(async () => vi.advanceTimersByTime(3000));
+    await app.settle(refused("b.pdf", "second"));
+    expect(app.notice()).toBe("b.pdf: second");
+    await act(async () => vi.advanceTimersByTime(noticeDurationMs - 1));
+    expect(app.notice()).toBe("b.pdf: second");
+    await act(async () => vi.advanceTimersByTime(1));
+    expect(app.notice()).toBeNull();
+  });
+});
+
+describe("the stored option", () => {
+  it("replaces a stored value that is not JSON with the defaults right after start", () => {
+    const app = mount("{not json");
+    expect(localStorage.getItem(settingsKey)).toBe('{"autoPrint":false}');
+    expect(app.dialog()).toBeNull();
+  });
+
+  it("keeps unknown keys when the option changes", async () => {
+    const app = mount('{"autoPrint":true,"zoom":2}');
+    expect(container.querySelector<HTMLInputElement>("input[type=checkbox]")!.checked).toBe(true);
+    await app.toggleAutoPrint();
+    expect(JSON.parse(localStorage.getItem(settingsKey)!)).toEqual({ autoPrint: false, zoom: 2 });
+  });
+});
+
+describe("the sample", () => {
+  it("tells the user when the sample cannot be fetched, leaving the status alone", async () => {
+    vi.stubGlobal("fetch", vi.fn(async () => new Response("404 page not found\n", { status: 404 })));
+    const app = mount();
+    await app.click("Try sample label");
+    expect(app.notice()).toBe("Could not load the sample label PDF");
+    expect(app.status()).toBe(idleStatus);
+  });
+
+  it("fetches the sample beside the page and names it itself", async () => {
+    const fetched = vi.fn(async () => new Response("%PDF-1.3", { headers: { "Content-Type": "text/plain" } }));
+    vi.stubGlobal("fetch", fetched);
+    const app = mount();
+    await app.click("Try sample label");
+    expect(String((fetched.mock.calls[0] as unknown[])[0])).toBe(new URL("sample-label.pdf", location.href).href);
+    expect(app.pending[0].file.name).toBe("sample-label.pdf");
+    expect(app.pending[0].file.type).toBe("application/pdf");
+  });
+});
+
+describe("folder watching", () => {
+  it("feeds reported files into the queue while a label is offered", async () => {
+    const app = mount();
+    await app.click("Watch Downloads folder");
+    expect(app.watchButton().textContent).toBe("Stop watching folder");
+    await app.drop(pdf("a.pdf"));
+    await app.settle(ok("a.pdf"));
+
+    await act(async () => app.watcherOptions().onPdf(pdf("refused.pdf")));
+    expect(app.status()).toBe("Checking refused.pdf…");
+    await app.settle(refused("refused.pdf", "Invalid PDF structure."));
+    expect(app.notice()).toBe("refused.pdf: Invalid PDF structure.");
+    expect(app.dialog()?.textContent).toContain("a.pdf"); // the offered label stays
+    expect(app.status()).toBe("Waiting for the next label PDF");
+
+    await act(async () => app.watcherOptions().onPdf(pdf("new.pdf")));
+    await app.settle(ok("new.pdf"));
+    expect(app.dialog()?.textContent).toContain("new.pdf"); // replaced, without printing
+    expect(app.prints).toEqual([]);
+  });
+
+  it("offers to watch again when the watcher loses its folder", async () => {
+    const app = mount();
+    await app.click("Watch Downloads folder");
+    await act(async () => {
+      app.watcherOptions().onError("Lost access to the watched folder");
+      app.watcher.stop();
+    });
+    expect(app.notice()).toBe("Lost access to the watched folder");
+    expect(app.status()).toBe("Folder watching stopped");
+    expect(app.watchButton().textContent).toBe("Watch Downloads folder");
+  });
+
+  it("stops the watcher when the app leaves the page", async () => {
+    const app = mount();
+    await app.click("Watch Downloads folder");
+    act(() => root.unmount());
+    expect(app.watcher.stop).toHaveBeenCalled();
+    root = createRoot(container); // for afterEach
+  });
+});

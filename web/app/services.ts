@@ -1,0 +1,25 @@
+// What the controller calls out to; tests hand in their own.
+import { extractLabel } from "../extract/extractLabel";
+import { printLabel } from "../print/printLabel";
+import type { ExtractionResult } from "../shared/types";
+import { canWatchFolders, FolderWatcher, type FolderWatcherOptions } from "./folderWatcher";
+
+export interface Watcher {
+  start(): Promise<void>;
+  stop(): void;
+  readonly isWatching: boolean;
+}
+
+export interface AppServices {
+  extractLabel(file: File): Promise<ExtractionResult>;
+  printLabel(imageUrl: string): void;
+  canWatchFolders(): boolean;
+  createWatcher(options: FolderWatcherOptions): Watcher;
+}
+
+export const browserServices: AppServices = {
+  extractLabel,
+  printLabel,
+  canWatchFolders,
+  createWatcher: (options) => new FolderWatcher(options),
+};

@@ -1,0 +1,125 @@
+// The whole road through the real launcher: from a dropped or chosen PDF to the print call.
+import { readFileSync } from "node:fs";
+import { expect, type Page, test } from "@playwright/test";
+import { imagesPdf, labelAt, vectorLabelPdf } from "../extract/testing/testPdfs";
+import { type RunningLauncher, startLauncher } from "./launcher";
+
+const screenshots = new URL("../../docs/screenshots/", import.meta.url).pathname;
+const sample = readFileSync(new URL("../public/sample-label.pdf", import.meta.url));
+
+let launcher: RunningLauncher;
+let pageErrors: string[];
+
+test.beforeEach(async ({ page }) => {
+  launcher = await startLauncher();
+  pageErrors = [];
+  page.on("pageerror", (error) => pageErrors.push(error.message));
+  // Counts print calls of the print frames, which headless Chromium answers at once.
+  await page.addInitScript(() => {
+    const counted = window as unknown as { prints: number };
+    counted.prints = 0;
+    new MutationObserver(() => {
+      for (const frame of document.querySelectorAll("iframe")) {
+        const w = frame.contentWindow as (Window & { wrapped?: boolean }) | null;
+        if (w && !w.wrapped) {
+          w.wrapped = true;
+          w.print = () => void counted.prints++;
+        }
+      }
+    }).observe(document, { childList: true, subtree: true });
+  });
+});
+
+test.afterEach(async () => {
+  expect(pageErrors).toEqual([]);
+  expect(await launcher.stop()).toBe(0);
+});
+
+const prints = (page: Page) => page.evaluate(() => (window as unknown as { prints: number }).prints);
+const dialog = (page: Page) => page.getByRole("dialog");
+const notice = (page: Page) => page.getByRole("status");
+const settle = (page: Page) => page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished)));
+
+async function dropFiles(page: Page, files: { name: string; bytes: Uint8Array; type: string }[]) {
+  const payload = files.map((f) => ({ name: f.name, type: f.type, data: Buffer.from(f.bytes).toString("base64") }));
+  await page.evaluate((list) => {
+    const data = new DataTransfer();
+    for (const f of list) data.items.add(new File([Uint8Array.from(atob(f.data), (c) => c.charCodeAt(0))], f.name, { type: f.type }));
+    document.querySelector("label")!.dispatchEvent(new DragEvent("drop", { dataTransfer: data, bubbles: true, cancelable: true }));
+  }, payload);
+}
+
+test("the sample label from the button to the print call", async ({ page }) => {
+  await page.setViewportSize({ width: 1100, height: 900 });
+  await page.goto(launcher.url);
+  await settle(page);
+  await page.screenshot({ path: `${screenshots}idle.png` });
+
+  await page.getByRole("button", { name: "Try sample label" }).click();
+  await expect(dialog(page)).toContainText("Ready to print");
+  await expect(dialog(page)).toContainText("sample-label.pdf");
+  const preview = dialog(page).getByRole("img", { name: "Cropped 4 by 6 label preview" });
+  await expect.poll(() => preview.evaluate((img: HTMLImageElement) => [img.naturalWidth, img.naturalHeight])).toEqual([1200, 1800]);
+  await settle(page);
+  await page.screenshot({ path: `${screenshots}prompt.png` });
+
+  await page.getByRole("button", { name: "Review" }).click();
+  await expect(dialog(page)).toContainText("792 × 612 pt (Letter)");
+  await expect(dialog(page)).toContainText("Embedded label image");
+  await settle(page);
+  await page.screenshot({ path: `${screenshots}review.png` });
+
+  await page.getByRole("button", { name: "Print label" }).click();
+  await expect(page.locator("iframe")).toHaveCount(1);
+  await expect.poll(() => prints(page)).toBe(1);
+  await expect(notice(page)).toHaveText("Print dialog opened");
+  await expect(page.locator("iframe")).toHaveCount(0);
+  expect(await prints(page)).toBe(1);
+  await expect(dialog(page)).toHaveCount(0);
+});
+
+test("three dropped PDFs, one refused, each in its turn", async ({ page }) => {
+  await page.goto(launcher.url);
+  await dropFiles(page, [
+    { name: "first.pdf", bytes: sample, type: "application/pdf" },
+    { name: "notes.pdf", bytes: new TextEncoder().encode("not a pdf at all"), type: "" },
+    { name: "a4-vector.pdf", bytes: await vectorLabelPdf(), type: "application/pdf" },
+  ]);
+  await expect(dialog(page)).toContainText("first.pdf");
+  await page.getByRole("button", { name: "Print now" }).click();
+  await expect(notice(page)).toHaveText("notes.pdf: Invalid PDF structure.");
+  await expect(dialog(page)).toContainText("a4-vector.pdf");
+  await page.getByRole("button", { name: "Review" }).click();
+  await expect(dialog(page)).toContainText("595 × 842 pt (A4)");
+  await expect(dialog(page)).toContainText("Page render + whitespace crop");
+  await page.getByRole("button", { name: "Close" }).click();
+  await page.getByRole("button", { name: "Cancel — leave file alone" }).click();
+  await expect(page.getByText("Left file alone · waiting for the next label")).toBeVisible();
+  await expect.poll(() => prints(page)).toBe(1);
+});
+
+test("the same file chosen twice in a row is taken both times", async ({ page }) => {
+  await page.goto(launcher.url);
+  const file = { name: "label.pdf", mimeType: "application/pdf", buffer: Buffer.from(await imagesPdf([{ pixels: "gray", width: 400, height: 600, at: labelAt }])) };
+  for (let round = 0; round < 2; round++) {
+    await page.locator("input[type=file]").setInputFiles(file);
+    await expect(dialog(page)).toContainText("label.pdf");
+    await page.getByRole("button", { name: "Cancel — leave file alone" }).click();
+    await expect(dialog(page)).toHaveCount(0);
+  }
+});
+
+test("a narrow window stacks the actions and rests the prompt on the bottom edge", async ({ page }) => {
+  await page.setViewportSize({ width: 375, height: 780 });
+  await page.goto(launcher.url);
+  const watch = await page.getByRole("button", { name: "Watch Downloads folder" }).boundingBox();
+  const sampleButton = await page.getByRole("button", { name: "Try sample label" }).boundingBox();
+  expect(sampleButton!.y).toBeGreaterThan(watch!.y + watch!.height - 1);
+
+  await page.getByRole("button", { name: "Try sample label" }).click();
+  await expect(dialog(page)).toContainText("sample-label.pdf");
+  await settle(page);
+  const card = await dialog(page).locator("> div").boundingBox();
+  expect(Math.round(card!.y + card!.height)).toBe(780 - 16);
+  await page.screenshot({ path: `${screenshots}prompt-narrow.png` });
+});
