@@ -65,7 +65,8 @@ test-web: native
 
 bench: build
 	bash bench/serve.sh
-	bash bench/launch.sh
+	build/native/launch_bench build/native/parcelot build/windows/parcelot.exe
+	bash bench/extract.sh
 
 clean:
 	rm -rf build web/dist

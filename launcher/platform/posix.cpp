@@ -5,6 +5,10 @@
 #include "../program_search.hpp"
 
 #include <cerrno>
+#include <mutex>
+#ifdef __linux__
+#include <link.h>
+#endif
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -12,6 +16,7 @@
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace parcelot::platform {
 namespace {
@@ -175,5 +180,58 @@ std::optional<Failure> startDetached(const std::filesystem::path& program, const
 }
 
 RegisteredTypes registeredContentTypes() { return {}; }
+
+#ifdef __linux__
+namespace {
+
+struct Segment {
+    std::uintptr_t start;
+    std::uintptr_t size;
+    std::uint64_t fileOffset;
+};
+
+// The executable file (the very inode that is mapped, even if replaced on disk since) and the
+// file-backed parts of its loadable segments.
+struct ExecutableImage {
+    int fd = -1;
+    std::vector<Segment> segments;
+};
+
+const ExecutableImage& executableImage() {
+    static ExecutableImage image;
+    static std::once_flag once;
+    std::call_once(once, [] {
+        image.fd = ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+        ::dl_iterate_phdr(
+            [](dl_phdr_info* info, std::size_t, void*) {
+                // The first object listed is the executable itself.
+                for (int i = 0; i < info->dlpi_phnum; ++i) {
+                    const auto& header = info->dlpi_phdr[i];
+                    if (header.p_type != PT_LOAD) continue;
+                    image.segments.push_back({info->dlpi_addr + header.p_vaddr, header.p_filesz, header.p_offset});
+                }
+                return 1;
+            },
+            nullptr);
+    });
+    return image;
+}
+
+} // namespace
+
+std::optional<FileRegion> executableFileRegion(const void* data, std::size_t size) {
+    const auto& image = executableImage();
+    if (image.fd < 0) return std::nullopt;
+    const auto address = reinterpret_cast<std::uintptr_t>(data);
+    for (const auto& segment : image.segments) {
+        if (address >= segment.start && address + size <= segment.start + segment.size) {
+            return FileRegion{image.fd, segment.fileOffset + (address - segment.start)};
+        }
+    }
+    return std::nullopt;
+}
+#else
+std::optional<FileRegion> executableFileRegion(const void*, std::size_t) { return std::nullopt; }
+#endif
 
 } // namespace parcelot::platform

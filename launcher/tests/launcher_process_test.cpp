@@ -133,19 +133,24 @@ std::set<unsigned> waitForListener(pid_t pid) {
     return ports;
 }
 
-// GET / over loopback; the whole response, or the error's text.
-std::string fetchRoot(unsigned port) {
+// One request over loopback; the whole response, or the error's text.
+std::string fetch(unsigned port, const std::string& request) {
     asio::io_context io;
     asio::ip::tcp::socket socket(io);
     boost::system::error_code ec;
     socket.connect({asio::ip::address_v4::loopback(), static_cast<unsigned short>(port)}, ec);
     if (ec) return "error: " + ec.message();
-    std::string request = "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
     asio::write(socket, asio::buffer(request), ec);
     std::string response;
     asio::read(socket, asio::dynamic_buffer(response), ec);
     return response;
 }
+
+std::string fetchRoot(unsigned port) {
+    return fetch(port, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
+}
+
+std::string body(const std::string& response) { return response.substr(response.find("\r\n\r\n") + 4); }
 
 class LauncherProcess : public testing::Test {
   protected:
@@ -194,6 +199,14 @@ TEST_F(LauncherProcess, OpensTheBrowserServesAndEndsWithTheBox) {
                   "Parcelot is open in your browser.\n\nWhen you are finished, click OK to close Parcelot."),
               std::string::npos);
     EXPECT_EQ(launched->errors.find(std::to_string(port)), std::string::npos);
+
+    // Large files go out straight from the executable's own file; the bytes must be the tree's.
+    std::ifstream in(std::string(PARCELOT_FIXTURE_DIR) + "/assets/pdf.worker.min-CLrFZWeq.mjs", std::ios::binary);
+    const std::string worker((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(worker.size(), 1'000'000u);
+    const std::string get = "GET /assets/pdf.worker.min-CLrFZWeq.mjs HTTP/1.1\r\nHost: x\r\nConnection: close\r\n";
+    EXPECT_TRUE(body(fetch(port, get + "\r\n")) == worker) << "whole file";
+    EXPECT_TRUE(body(fetch(port, get + "Range: bytes=100000-899999\r\n\r\n")) == worker.substr(100000, 800000)) << "range";
 
     EXPECT_EQ(launched->waitExit(), 0);
     EXPECT_TRUE(fetchRoot(port).starts_with("error:")) << "the port refuses after the box is dismissed";

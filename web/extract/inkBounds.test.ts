@@ -20,6 +20,11 @@ describe("findInkBounds", () => {
     );
   });
 
+  it("finds nothing on a blank raster and a lone pixel in a corner", () => {
+    expect(findInkBounds(pixels(4, 3, []), 4, 3)).toBeUndefined();
+    expect(findInkBounds(pixels(4, 3, [[3, 2, [0, 0, 0, 255]]]), 4, 3)).toEqual({ left: 3, top: 2, right: 3, bottom: 2 });
+  });
+
   it("spans every ink pixel", () => {
     const data = pixels(10, 8, [[7, 1, [0, 0, 0, 255]], [2, 5, [100, 250, 250, 255]], [4, 6, [250, 250, 0, 255]]]);
     expect(findInkBounds(data, 10, 8)).toEqual({ left: 2, top: 1, right: 7, bottom: 6 });
