@@ -9,11 +9,21 @@ const sample = readFileSync(new URL("../public/sample-label.pdf", import.meta.ur
 
 let launcher: RunningLauncher;
 let pageErrors: string[];
+let consoleMessages: string[];
 
 test.beforeEach(async ({ page }) => {
   launcher = await startLauncher();
   pageErrors = [];
+  consoleMessages = [];
   page.on("pageerror", (error) => pageErrors.push(error.message));
+  // Our code writes nothing to the console. Allowed: the browser's own note that it could not
+  // reach the web-font service, and PDF.js's warnings (its "Warning: …" lines, or its worker's).
+  page.on("console", (message) => {
+    const where = message.location().url;
+    const fontService = message.text().startsWith("Failed to load resource") && !where.startsWith(launcher.url);
+    const pdfEngine = message.text().startsWith("Warning:") || where.includes("/assets/pdf.worker.min-");
+    if (!fontService && !pdfEngine) consoleMessages.push(`${message.type()}: ${message.text()}`);
+  });
   // Counts print calls of the print frames, which headless Chromium answers at once.
   await page.addInitScript(() => {
     const counted = window as unknown as { prints: number };
@@ -32,6 +42,7 @@ test.beforeEach(async ({ page }) => {
 
 test.afterEach(async () => {
   expect(pageErrors).toEqual([]);
+  expect(consoleMessages).toEqual([]);
   expect(await launcher.stop()).toBe(0);
 });
 
@@ -122,4 +133,20 @@ test("a narrow window stacks the actions and rests the prompt on the bottom edge
   const card = await dialog(page).locator("> div").boundingBox();
   expect(Math.round(card!.y + card!.height)).toBe(780 - 16);
   await page.screenshot({ path: `${screenshots}prompt-narrow.png` });
+});
+
+test("whatever is dropped ends in a notice, many at once and large ones included", async ({ page }) => {
+  await page.goto(launcher.url);
+  const noise = new Uint8Array(8 * 1024 * 1024).map((_, i) => (i * 2654435761) >>> 24);
+  await dropFiles(page, [
+    { name: "photo.png", bytes: new Uint8Array([137, 80, 78, 71, 13, 10, 26, 10]), type: "image/png" },
+    { name: "empty.pdf", bytes: new Uint8Array(), type: "" },
+    { name: "noise.pdf", bytes: noise, type: "application/pdf" },
+    { name: "truncated.pdf", bytes: sample.subarray(0, 4000), type: "application/pdf" },
+    { name: "legal.pdf", bytes: await imagesPdf([], { size: [612, 1008] }), type: "application/pdf" },
+  ]);
+  await expect(page.getByText("Waiting for the next label PDF")).toBeVisible({ timeout: 30_000 });
+  await expect(notice(page)).toHaveText("legal.pdf: Page is 612×1008 pt — expected A4 or Letter");
+  await expect(dialog(page)).toHaveCount(0);
+  await expect(page.getByRole("button", { name: "Try sample label" })).toBeEnabled();
 });
