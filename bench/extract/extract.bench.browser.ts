@@ -3,7 +3,6 @@
 // loading and rendering the same page at scale 2.
 import { getDocument, type PDFPageProxy } from "pdfjs-dist";
 import { it } from "vitest";
-import sampleUrl from "../../web/public/sample-label.pdf?url";
 import { chooseLabelImage, collectImagePlacements } from "../../web/extract/drawingScan";
 import { extractLabel } from "../../web/extract/extractLabel";
 import { cropWhitespace, fitToLabel, renderPage } from "../../web/extract/finish";
@@ -80,7 +79,7 @@ const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floo
 it("prints stage timings and ratios", async () => {
   configurePdfEngine();
   const files = {
-    sample: new File([await (await fetch(sampleUrl)).arrayBuffer()], "sample-label.pdf", { type: "application/pdf" }),
+    sample: new File([await (await fetch("/sample-label.pdf")).arrayBuffer()], "sample-label.pdf", { type: "application/pdf" }),
     vector: new File([await vectorLabelPdf()], "a4-vector.pdf", { type: "application/pdf" }),
   };
   const samples: Record<keyof typeof files, Timings[]> = { sample: [], vector: [] };

@@ -1,6 +1,5 @@
 import { getDocument } from "pdfjs-dist";
 import { beforeAll, describe, expect, inject, it } from "vitest";
-import sampleUrl from "../public/sample-label.pdf?url";
 import type { ExtractionResult } from "../shared/types";
 import { chooseLabelImage, collectImagePlacements } from "./drawingScan";
 import { extractLabel } from "./extractLabel";
@@ -17,7 +16,7 @@ beforeAll(() => configurePdfEngine());
 
 const pdfFile = (bytes: Uint8Array | string, name = "label.pdf", type = "application/pdf") =>
   new File([bytes as BlobPart], name, { type });
-const sampleBytes = async () => new Uint8Array(await (await fetch(sampleUrl)).arrayBuffer());
+const sampleBytes = async () => new Uint8Array(await (await fetch("/sample-label.pdf")).arrayBuffer());
 const framed = { pixels: "gray" as const, width: 400, height: 600, at: labelAt };
 
 async function encodedFromCanvas(type: "image/jpeg" | "image/png", transparent: boolean): Promise<Uint8Array> {
