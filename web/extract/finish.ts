@@ -59,7 +59,7 @@ export function fitToLabel(input: HTMLCanvasElement): HTMLCanvasElement {
 /** The page rendered by PDF.js into a new white canvas at `scale`. */
 export async function renderPage(page: PDFPageProxy, scale: number): Promise<HTMLCanvasElement> {
   const viewport = page.getViewport({ scale });
-  const { canvas, context } = createWhiteCanvas(Math.ceil(viewport.width), Math.ceil(viewport.height));
+  const { canvas, context } = createWhiteCanvas(Math.ceil(viewport.width), Math.ceil(viewport.height), true);
   if (!context) throw new Error(noContextMessage);
   await page.render({ canvas, canvasContext: context, viewport }).promise;
   return canvas;

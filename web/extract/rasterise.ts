@@ -39,7 +39,8 @@ export function awaitImageObject(objects: ObjectStore, objId: string): Promise<I
 /** Writes the image's pixels one to one into a new white canvas. */
 export function imageToCanvas(image: ImageObject): HTMLCanvasElement {
   const { width, height } = image;
-  const { canvas, context } = createWhiteCanvas(width, height);
+  // The crop reads this canvas next; the hint keeps its pixels where reading them is cheap.
+  const { canvas, context } = createWhiteCanvas(width, height, true);
   if (!context) throw new Error(noContextMessage);
   if (image.bitmap) {
     context.drawImage(image.bitmap, 0, 0);
