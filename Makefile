@@ -36,13 +36,13 @@ test: build test-native test-sanitized test-windows test-fuzz test-web
 	@echo "All test suites passed."
 
 test-native: native
-	cd build/native && ctest --output-on-failure -j $(JOBS)
+	cd build/native && ctest --output-on-failure --timeout 120 -j $(JOBS)
 
 # Unit and loopback suites again under AddressSanitizer and UndefinedBehaviorSanitizer.
 test-sanitized: setup web
 	cmake -S . -B build/sanitized -DCMAKE_BUILD_TYPE=Debug -DPARCELOT_SANITIZE=ON >/dev/null
 	cmake --build build/sanitized -j $(JOBS) --target unit_tests loopback_tests
-	cd build/sanitized && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure -j $(JOBS) -R '^(Table/|RequestHandler|ContentTypes|UrlPath|Utf8|ByteRanges|AssetTree|ProgramSearch|HttpServer)'
+	cd build/sanitized && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure --timeout 120 -j $(JOBS) -R '^(Table/|RequestHandler|ContentTypes|UrlPath|Utf8|ByteRanges|AssetTree|ProgramSearch|HttpServer)'
 
 test-windows: windows
 	cmake --build build/windows -j $(JOBS) --target fake_rundll32 box_text

@@ -19,8 +19,8 @@
 #include <array>
 #include <chrono>
 #include <ctime>
+#include <condition_variable>
 #include <future>
-#include <latch>
 #include <mutex>
 #include <set>
 #include <thread>
@@ -146,6 +146,7 @@ struct HttpServer::State {
     Listener* listener = nullptr;
     std::optional<Strand> acceptStrand;
     std::set<std::shared_ptr<Connection>> connections;
+    std::condition_variable connectionsGone; // signalled when the last connection leaves the set
     std::promise<void> acceptDone;
     error_code acceptResult;
 
@@ -273,6 +274,7 @@ asio::awaitable<void> HttpServer::State::session(std::shared_ptr<State> self, st
     socket.close(ignored);
     std::lock_guard lock(mutex);
     connections.erase(conn);
+    if (connections.empty()) connectionsGone.notify_all();
 }
 
 HttpServer::HttpServer(Handler handler) : state_(std::make_shared<State>()) {
@@ -316,21 +318,18 @@ void HttpServer::close() {
     });
     acceptDone.wait();
 
-    std::vector<std::shared_ptr<Connection>> open;
-    {
-        std::lock_guard lock(state->mutex);
-        open.assign(state->connections.begin(), state->connections.end());
-    }
-    std::latch closed(static_cast<std::ptrdiff_t>(open.size()));
-    for (auto& conn : open) {
-        asio::post(conn->socket.get_executor(), [conn, &closed] {
+    // Each session leaves the set as its last step, so an empty set means every connection is
+    // closed. A session that is already ending when its shutdown is posted leaves by itself; the
+    // wait holds even if the io_context runs out of work before a posted shutdown runs.
+    std::unique_lock lock(state->mutex);
+    for (const auto& conn : state->connections) {
+        asio::post(conn->socket.get_executor(), [conn] {
             error_code ignored;
             conn->socket.shutdown(tcp::socket::shutdown_both, ignored);
             conn->socket.close(ignored);
-            closed.count_down();
         });
     }
-    closed.wait();
+    state->connectionsGone.wait(lock, [&] { return state->connections.empty(); });
 }
 
 } // namespace parcelot

@@ -24,7 +24,7 @@ class HttpServer {
     boost::system::error_code serve(Listener& listener);
 
     // Stops accepting, waits until the accept loop has let go of the listener, then cuts every
-    // open connection at once, replies in flight included.
+    // open connection at once, replies in flight included, and returns once none is left.
     void close();
 
   private:
