@@ -11,7 +11,7 @@ export function cropWhitespace(input: HTMLCanvasElement): HTMLCanvasElement {
   const { width, height } = input;
   const source = input.getContext("2d", { willReadFrequently: true });
   if (!source) return input;
-  const bounds = findInkBounds(source.getImageData(0, 0, width, height).data, width, height);
+  const bounds = findInkBounds((x, y, w, h) => source.getImageData(x, y, w, h).data, width, height);
   if (!bounds) return input;
   const x0 = Math.max(0, bounds.left - cropMarginPx);
   const y0 = Math.max(0, bounds.top - cropMarginPx);

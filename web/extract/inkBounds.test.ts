@@ -7,6 +7,23 @@ const pixels = (width: number, height: number, marks: [number, number, number[]]
   return data;
 };
 
+// Serves rectangles of an RGBA array the way a canvas's getImageData does, counting what it reads.
+function reader(data: Uint8ClampedArray, width: number) {
+  const reads = { pixels: 0 };
+  const read = (x: number, y: number, w: number, h: number) => {
+    const out = new Uint8ClampedArray(w * h * 4);
+    for (let row = 0; row < h; row++) {
+      out.set(data.subarray(((y + row) * width + x) * 4, ((y + row) * width + x + w) * 4), row * w * 4);
+    }
+    reads.pixels += w * h;
+    return out;
+  };
+  return { read, reads };
+}
+
+const boundsOf = (data: Uint8ClampedArray, width: number, height: number) =>
+  findInkBounds(reader(data, width).read, width, height);
+
 describe("findInkBounds", () => {
   it.each([
     ["a cyan-ish pixel is ink", [244, 255, 255, 255], true],
@@ -15,18 +32,37 @@ describe("findInkBounds", () => {
     ["black at alpha 10 is paper", [0, 0, 0, 10], false],
     ["black at alpha 11 is ink", [0, 0, 0, 11], true],
   ])("%s", (_, rgba, ink) => {
-    expect(findInkBounds(pixels(5, 4, [[3, 2, rgba as number[]]]), 5, 4)).toEqual(
+    expect(boundsOf(pixels(5, 4, [[3, 2, rgba as number[]]]), 5, 4)).toEqual(
       ink ? { left: 3, top: 2, right: 3, bottom: 2 } : undefined,
     );
   });
 
   it("finds nothing on a blank raster and a lone pixel in a corner", () => {
-    expect(findInkBounds(pixels(4, 3, []), 4, 3)).toBeUndefined();
-    expect(findInkBounds(pixels(4, 3, [[3, 2, [0, 0, 0, 255]]]), 4, 3)).toEqual({ left: 3, top: 2, right: 3, bottom: 2 });
+    expect(boundsOf(pixels(4, 3, []), 4, 3)).toBeUndefined();
+    expect(boundsOf(pixels(4, 3, [[3, 2, [0, 0, 0, 255]]]), 4, 3)).toEqual({ left: 3, top: 2, right: 3, bottom: 2 });
   });
 
   it("spans every ink pixel", () => {
     const data = pixels(10, 8, [[7, 1, [0, 0, 0, 255]], [2, 5, [100, 250, 250, 255]], [4, 6, [250, 250, 0, 255]]]);
-    expect(findInkBounds(data, 10, 8)).toEqual({ left: 2, top: 1, right: 7, bottom: 6 });
+    expect(boundsOf(data, 10, 8)).toEqual({ left: 2, top: 1, right: 7, bottom: 6 });
+  });
+
+  it.each([[35, 33], [1, 40], [40, 1], [16, 17]])("finds ink at every place of a %i × %i raster, alone and beside a corner", (width, height) => {
+    const black = [0, 0, 0, 255];
+    const [right, bottom] = [width - 1, height - 1];
+    for (let y = 0; y < height; y++) {
+      for (let x = 0; x < width; x++) {
+        expect(boundsOf(pixels(width, height, [[x, y, black]]), width, height)).toEqual({ left: x, top: y, right: x, bottom: y });
+        expect(boundsOf(pixels(width, height, [[x, y, black], [0, 0, black]]), width, height)).toEqual({ left: 0, top: 0, right: x, bottom: y });
+        expect(boundsOf(pixels(width, height, [[x, y, black], [right, bottom, black]]), width, height)).toEqual({ left: x, top: y, right, bottom });
+      }
+    }
+  });
+
+  it("reads only strips along the edges of a label whose ink lies near them", () => {
+    const [width, height] = [1200, 1800];
+    const { read, reads } = reader(pixels(width, height, [[20, 20, [0, 0, 0, 255]], [1179, 1779, [0, 0, 0, 255]]]), width);
+    expect(findInkBounds(read, width, height)).toEqual({ left: 20, top: 20, right: 1179, bottom: 1779 });
+    expect(reads.pixels).toBeLessThan((width * height) / 10);
   });
 });
