@@ -31,40 +31,31 @@ const isInkAt = (pixels: ArrayLike<number>, i: number) =>
  * raster is read once in full.
  */
 export function findInkBounds(read: ReadPixels, width: number, height: number): InkBounds | undefined {
-  // The first row, counted from `from` in steps of `step`, that holds ink between columns x0 and x1.
-  const firstInkRow = (from: number, step: 1 | -1, x0: number, x1: number): number | undefined => {
-    const w = x1 - x0 + 1;
-    for (let start = from; start >= 0 && start < height; start += step * scanBand) {
-      const end = step > 0 ? Math.min(height - 1, start + scanBand - 1) : Math.max(0, start - scanBand + 1);
-      const y0 = Math.min(start, end);
-      const band = read(x0, y0, w, Math.abs(end - start) + 1);
-      for (let y = start; step > 0 ? y <= end : y >= end; y += step) {
-        const row = (y - y0) * w * 4;
-        for (let x = 0; x < w; x++) if (isInkAt(band, row + x * 4)) return y;
-      }
-    }
-    return undefined;
-  };
-  // The first column, counted from `from` in steps of `step`, that holds ink between rows y0 and y1.
-  const firstInkColumn = (from: number, step: 1 | -1, y0: number, y1: number): number | undefined => {
-    const h = y1 - y0 + 1;
-    for (let start = from; start >= 0 && start < width; start += step * scanBand) {
-      const end = step > 0 ? Math.min(width - 1, start + scanBand - 1) : Math.max(0, start - scanBand + 1);
-      const x0 = Math.min(start, end);
-      const w = Math.abs(end - start) + 1;
-      const band = read(x0, y0, w, h);
-      for (let x = start; step > 0 ? x <= end : x >= end; x += step) {
-        for (let y = 0; y < h; y++) if (isInkAt(band, (y * w + (x - x0)) * 4)) return x;
+  // The first row (or column) holding ink, counted from `from` in steps of `step`, looking only
+  // across columns (or rows) `lo` to `hi`.
+  const firstInkLine = (rows: boolean, from: number, step: 1 | -1, lo: number, hi: number): number | undefined => {
+    const count = rows ? height : width;
+    const span = hi - lo + 1;
+    for (let start = from; start >= 0 && start < count; start += step * scanBand) {
+      const end = Math.min(count - 1, Math.max(0, start + step * (scanBand - 1)));
+      const first = Math.min(start, end);
+      const lines = Math.abs(end - start) + 1;
+      const band = rows ? read(lo, first, span, lines) : read(first, lo, lines, span);
+      for (let line = start; line !== end + step; line += step) {
+        for (let k = 0; k < span; k++) {
+          const i = rows ? (line - first) * span + k : k * lines + (line - first);
+          if (isInkAt(band, i * 4)) return line;
+        }
       }
     }
     return undefined;
   };
 
-  const top = firstInkRow(0, 1, 0, width - 1);
+  const top = firstInkLine(true, 0, 1, 0, width - 1);
   if (top === undefined) return undefined;
   // Row `top` holds ink, so each later search finds some; the fallbacks only keep the types whole.
-  const bottom = firstInkRow(height - 1, -1, 0, width - 1) ?? top;
-  const left = firstInkColumn(0, 1, top, bottom) ?? 0;
-  const right = firstInkColumn(width - 1, -1, top, bottom) ?? width - 1;
+  const bottom = firstInkLine(true, height - 1, -1, 0, width - 1) ?? top;
+  const left = firstInkLine(false, 0, 1, top, bottom) ?? 0;
+  const right = firstInkLine(false, width - 1, -1, top, bottom) ?? width - 1;
   return { left, top, right, bottom };
 }
