@@ -18,8 +18,8 @@
 
 #include <array>
 #include <chrono>
-#include <ctime>
 #include <condition_variable>
+#include <ctime>
 #include <future>
 #include <mutex>
 #include <set>

@@ -3,6 +3,7 @@ import { readFileSync } from "node:fs";
 import { inflateSync } from "node:zlib";
 import { describe, expect, it } from "vitest";
 import { findInkBounds } from "../web/extract/inkBounds";
+import { pixelReader } from "../web/extract/testing/pixelReader";
 import { makeSampleLabelPdf } from "./make-sample-label.mjs";
 
 const pdf = readFileSync(new URL("../web/public/sample-label.pdf", import.meta.url));
@@ -73,24 +74,15 @@ describe("sample label PDF", () => {
     }
     const gray = decode(image.stream);
     expect(gray.length).toBe(1200 * 1800);
+    const rgba = new Uint8ClampedArray(gray.length * 4);
     let white = 0;
     let black = 0;
-    for (const value of gray) {
+    gray.forEach((value, i) => {
+      rgba.set([value, value, value, 255], i * 4);
       if (value === 255) white++;
       if (value === 0) black++;
-    }
-    // The grey samples as the opaque RGBA rectangles a canvas would give.
-    const read = (x, y, w, h) => {
-      const band = new Uint8ClampedArray(w * h * 4);
-      for (let row = 0; row < h; row++) {
-        for (let col = 0; col < w; col++) {
-          const value = gray[(y + row) * 1200 + x + col];
-          band.set([value, value, value, 255], (row * w + col) * 4);
-        }
-      }
-      return band;
-    };
-    expect(findInkBounds(read, 1200, 1800)).toEqual({ left: 20, top: 20, right: 1179, bottom: 1779 });
+    });
+    expect(findInkBounds(pixelReader(rgba, 1200).read, 1200, 1800)).toEqual({ left: 20, top: 20, right: 1179, bottom: 1779 });
     expect(white / gray.length).toBeGreaterThan(0.76);
     expect(white / gray.length).toBeLessThan(0.84);
     expect(black / gray.length).toBeGreaterThan(0.15);

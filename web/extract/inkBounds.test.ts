@@ -1,25 +1,12 @@
 import { describe, expect, it } from "vitest";
 import { findInkBounds } from "./inkBounds";
+import { pixelReader as reader } from "./testing/pixelReader";
 
 const pixels = (width: number, height: number, marks: [number, number, number[]][]) => {
   const data = new Uint8ClampedArray(width * height * 4).fill(255);
   for (const [x, y, rgba] of marks) data.set(rgba, (y * width + x) * 4);
   return data;
 };
-
-// Serves rectangles of an RGBA array the way a canvas's getImageData does, counting what it reads.
-function reader(data: Uint8ClampedArray, width: number) {
-  const reads = { pixels: 0 };
-  const read = (x: number, y: number, w: number, h: number) => {
-    const out = new Uint8ClampedArray(w * h * 4);
-    for (let row = 0; row < h; row++) {
-      out.set(data.subarray(((y + row) * width + x) * 4, ((y + row) * width + x + w) * 4), row * w * 4);
-    }
-    reads.pixels += w * h;
-    return out;
-  };
-  return { read, reads };
-}
 
 const boundsOf = (data: Uint8ClampedArray, width: number, height: number) =>
   findInkBounds(reader(data, width).read, width, height);
