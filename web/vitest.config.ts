@@ -15,7 +15,7 @@ export const chromiumArgs = [
 export default defineConfig({
   ...viteConfig,
   // Pre-bundled up front, so the browser tests are not reloaded halfway through a run.
-  optimizeDeps: { include: ["pdf-lib", "pdfjs-dist", "react", "react-dom", "react-dom/client"] },
+  optimizeDeps: { include: ["pdf-lib", "pdfjs-dist", "react", "react-dom", "react-dom/client", "@zxing/library", "bwip-js/generic"] },
   test: {
     projects: [
       {

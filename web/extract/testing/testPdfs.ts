@@ -38,14 +38,14 @@ export interface PageSpec {
   rotate?: number;
 }
 
-async function newPage({ size = letter, rotate = 0 }: PageSpec = {}) {
+export async function newPage({ size = letter, rotate = 0 }: PageSpec = {}) {
   const doc = await PDFDocument.create();
   const page = doc.addPage(size);
   if (rotate) page.setRotation(degrees(rotate));
   return { doc, page };
 }
 
-function rawImage(doc: PDFDocument, width: number, height: number, pixels: Pixels | "mask", data?: Uint8Array): PDFRef {
+export function rawImage(doc: PDFDocument, width: number, height: number, pixels: Pixels | "mask", data?: Uint8Array): PDFRef {
   const samples = data ?? framedPicture(width, height, pixels === "mask" ? "gray1" : pixels);
   const dict: Record<string, unknown> = { Type: "XObject", Subtype: "Image", Width: width, Height: height };
   if (pixels === "mask") Object.assign(dict, { ImageMask: true, BitsPerComponent: 1 });
@@ -53,7 +53,7 @@ function rawImage(doc: PDFDocument, width: number, height: number, pixels: Pixel
   return doc.context.register(doc.context.flateStream(samples, dict as never));
 }
 
-function addContent(doc: PDFDocument, page: ReturnType<PDFDocument["addPage"]>, ops: string | Uint8Array) {
+export function addContent(doc: PDFDocument, page: ReturnType<PDFDocument["addPage"]>, ops: string | Uint8Array) {
   const bytes = typeof ops === "string" ? new TextEncoder().encode(ops) : ops;
   page.node.addContentStream(doc.context.register(doc.context.stream(bytes)));
 }

@@ -1,0 +1,120 @@
+// Reads every barcode in a picture as a scanner passed over each part of the label would: the
+// picture, upright and turned a quarter, and windows of it at several sizes are decoded one symbol
+// at a time, and the distinct results collected.
+import {
+  BarcodeFormat, type BitArray, BinaryBitmap, Code128Reader, DecodeHintType, HybridBinarizer, MultiFormatReader,
+  NotFoundException, OneDReader, RGBLuminanceSource,
+} from "@zxing/library";
+import type { Barcode, Symbology } from "./barcodes";
+
+// zxing-js slides its Code 128 start-pattern window wrongly (it shifts a six-counter typed array
+// into a four-element copy), so a Code 128 with any bar before it on the scan line, such as a
+// label's frame, is never found. This search walks the row's runs instead; the rest of the decoder
+// is zxing's own.
+const startPatterns = [[2, 1, 1, 4, 1, 2], [2, 1, 1, 2, 1, 4], [2, 1, 1, 2, 3, 2]].map((p) => Int32Array.from(p));
+const startCodes = [103, 104, 105]; // Start A, B, C
+const maxAverageVariance = 0.25;
+const maxElementVariance = 0.7;
+const variance = (OneDReader as unknown as {
+  patternMatchVariance(counters: Int32Array, pattern: Int32Array, maxElement: number): number;
+}).patternMatchVariance;
+
+function findCode128Start(row: BitArray): Int32Array {
+  const width = row.getSize();
+  const edges: number[] = []; // where each run starts, black first
+  for (let x = row.getNextSet(0), black = true; x < width; black = !black) {
+    edges.push(x);
+    x = black ? row.getNextUnset(x) : row.getNextSet(x);
+  }
+  edges.push(width);
+  for (let i = 0; i + 6 < edges.length; i += 2) {
+    const counters = Int32Array.from({ length: 6 }, (_, k) => edges[i + k + 1] - edges[i + k]);
+    let best = maxAverageVariance;
+    let code = -1;
+    startPatterns.forEach((pattern, k) => {
+      const v = variance(counters, pattern, maxElementVariance);
+      if (v < best) [best, code] = [v, startCodes[k]];
+    });
+    const [start, end] = [edges[i], edges[i + 6]];
+    // Whitespace before the pattern of at least half its width.
+    if (code >= 0 && row.isRange(Math.max(0, start - (end - start) / 2), start, false)) return Int32Array.from([start, end, code]);
+  }
+  throw new NotFoundException();
+}
+(Code128Reader as unknown as { findStartPattern: typeof findCode128Start }).findStartPattern = findCode128Start;
+
+const formats: [BarcodeFormat, Symbology][] = [
+  [BarcodeFormat.CODE_128, "code128"],
+  [BarcodeFormat.QR_CODE, "qrcode"],
+  [BarcodeFormat.DATA_MATRIX, "datamatrix"],
+  [BarcodeFormat.PDF_417, "pdf417"],
+];
+
+/**
+ * The windows decoded: the whole picture, then tiles of a half, a third and a sixth of each side
+ * (for symbols side by side) and bands of the full width (for wide linear codes stacked above
+ * each other), each stepped by half a window so that every symbol lies whole in some window.
+ */
+function* windows(width: number, height: number): Generator<[number, number, number, number]> {
+  yield [0, 0, width, height];
+  for (const k of [2, 3, 6]) {
+    for (const across of [k, 1]) {
+      const w = Math.ceil(width / across);
+      const h = Math.ceil(height / k);
+      for (let top = 0; top + h / 2 < height; top += Math.ceil(h / 2)) {
+        for (let left = 0; left === 0 || left + w / 2 < width; left += Math.ceil(w / 2)) {
+          yield [left, top, Math.min(w, width - left), Math.min(h, height - top)];
+        }
+      }
+    }
+  }
+}
+
+interface Luminance {
+  grey: Uint8ClampedArray;
+  width: number;
+  height: number;
+}
+
+function luminance(rgba: ArrayLike<number>, width: number, height: number): Luminance {
+  const grey = new Uint8ClampedArray(width * height);
+  for (let i = 0; i < grey.length; i++) {
+    const alpha = rgba[i * 4 + 3] / 255; // transparent counts as paper
+    grey[i] = 255 - alpha * (255 - (rgba[i * 4] + 2 * rgba[i * 4 + 1] + rgba[i * 4 + 2]) / 4);
+  }
+  return { grey, width, height };
+}
+
+/** The picture turned a quarter anticlockwise: linear codes standing on end lie down again. */
+function turned({ grey, width, height }: Luminance): Luminance {
+  const out = new Uint8ClampedArray(grey.length);
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) out[(width - 1 - x) * height + y] = grey[y * width + x];
+  }
+  return { grey: out, width: height, height: width };
+}
+
+/** Every barcode found in an RGBA picture, sorted by symbology and text. */
+export function readBarcodes(rgba: ArrayLike<number>, width: number, height: number): Barcode[] {
+  const reader = new MultiFormatReader();
+  reader.setHints(new Map<DecodeHintType, unknown>([
+    [DecodeHintType.POSSIBLE_FORMATS, formats.map(([format]) => format)],
+    [DecodeHintType.TRY_HARDER, true],
+  ]));
+  const found = new Map<string, Barcode>();
+  const upright = luminance(rgba, width, height);
+  for (const { grey, width: w, height: h } of [upright, turned(upright)]) {
+    for (const [left, top, ww, wh] of windows(w, h)) {
+      const source = new RGBLuminanceSource(grey, ww, wh, w, h, left, top);
+      try {
+        // decodeWithState keeps the hints set above; decode would drop them.
+        const result = reader.decodeWithState(new BinaryBitmap(new HybridBinarizer(source)));
+        const symbology = formats.find(([format]) => format === result.getBarcodeFormat())![1];
+        found.set(`${symbology} ${result.getText()}`, { symbology, text: result.getText() });
+      } catch {
+        // Nothing readable in this window.
+      }
+    }
+  }
+  return [...found.entries()].sort(([a], [b]) => (a < b ? -1 : 1)).map(([, barcode]) => barcode);
+}

@@ -1,0 +1,286 @@
+// Label PDFs shaped like the ones carriers, postal services and shops hand out on office paper:
+// vector text, rules and boxes; real barcodes drawn as images or as bars; logos and watermarks as
+// images; labels in a quarter or a half of the sheet, several labels on one sheet, rotated pages.
+// Everything is computed, so every run writes the same files.
+import {
+  concatTransformationMatrix, drawObject, PDFName, type PDFFont, type PDFPage, type PDFDocument, popGraphicsState,
+  pushGraphicsState, rgb, StandardFonts,
+} from "pdf-lib";
+import { type Barcode, barcodeSamples, darkRuns, moduleGrid } from "./barcodes";
+import { logoPicture, type Picture, scannedLabelPicture, watermarkPicture } from "./pictures";
+import { a4, letter, newPage, type PageSpec } from "./testPdfs";
+
+export interface CarrierPdf {
+  bytes: Uint8Array;
+  /** Every barcode printed on the label, as drawn. */
+  barcodes: Barcode[];
+  /** Width and height, as the page is viewed, of the box holding everything drawn. */
+  inkBox: [number, number];
+}
+
+/** Width, height, x, y in points. */
+type Place = [number, number, number, number];
+
+const black = rgb(0, 0, 0);
+const landscape = (size: [number, number]): [number, number] => [size[1], size[0]];
+
+/** One page being drawn, in the page's own coordinates (points, y upwards). */
+class Sheet {
+  private names = 0;
+
+  private constructor(
+    readonly doc: PDFDocument,
+    readonly page: PDFPage,
+    private readonly regular: PDFFont,
+    private readonly bold: PDFFont,
+  ) {}
+
+  static async create(spec: PageSpec): Promise<Sheet> {
+    const { doc, page } = await newPage(spec);
+    return new Sheet(doc, page, await doc.embedFont(StandardFonts.Helvetica), await doc.embedFont(StandardFonts.HelveticaBold));
+  }
+
+  text(text: string, x: number, y: number, size: number, bold = false) {
+    this.page.drawText(text, { x, y, size, font: bold ? this.bold : this.regular, color: black });
+  }
+
+  lines(lines: string[], x: number, top: number, size: number, bold = false) {
+    lines.forEach((line, i) => this.text(line, x, top - (i + 1) * size * 1.25, size, bold));
+  }
+
+  box(x: number, y: number, width: number, height: number, line = 1) {
+    this.page.drawRectangle({ x, y, width, height, borderColor: black, borderWidth: line });
+  }
+
+  rule(x: number, y: number, width: number, height: number) {
+    this.page.drawRectangle({ x, y, width, height, color: black });
+  }
+
+  /** A barcode as filled rectangles, its quiet zone's lower left corner at (x, y). */
+  bars(barcode: Barcode, x: number, y: number, module: number, height: number) {
+    const grid = moduleGrid(barcode);
+    const rowHeight = grid.rows === 1 ? height : module;
+    for (const [column, row, length] of darkRuns(grid)) {
+      this.rule(x + column * module, y + (grid.rows - row - 1) * rowHeight, length * module, rowHeight);
+    }
+  }
+
+  image(picture: Picture, [w, h, x, y]: Place) {
+    const { context } = this.doc;
+    const colour = { Type: "XObject", Subtype: "Image", Width: picture.width, Height: picture.height, BitsPerComponent: 8 };
+    const dict: Record<string, unknown> = { ...colour, ColorSpace: picture.channels === 3 ? "DeviceRGB" : "DeviceGray" };
+    if (picture.alpha) dict.SMask = context.register(context.flateStream(picture.alpha, { ...colour, ColorSpace: "DeviceGray" } as never));
+    const name = `Im${++this.names}`;
+    this.page.node.setXObject(PDFName.of(name), context.register(context.flateStream(picture.data, dict as never)));
+    this.page.pushOperators(pushGraphicsState(), concatTransformationMatrix(w, 0, 0, h, x, y), drawObject(name), popGraphicsState());
+  }
+
+  /** A barcode as a grey image of `pixels` samples, `perModule` samples to a module, drawn `module` points to a module. */
+  barcodeImage(barcode: Barcode, perModule: number, module: number, x: number, y: number, barHeight?: number) {
+    const grid = moduleGrid(barcode);
+    const width = grid.columns * perModule;
+    const height = grid.rows === 1 ? 1 : grid.rows * perModule;
+    const picture: Picture = { width, height, channels: 1, data: barcodeSamples(barcode, width, height) };
+    this.image(picture, [grid.columns * module, barHeight ?? grid.rows * module, x, y]);
+  }
+
+  /** Draws with the transform [a b c d e f] applied on top of the page's. */
+  transformed(matrix: [number, number, number, number, number, number], draw: () => void) {
+    this.page.pushOperators(pushGraphicsState(), concatTransformationMatrix(...matrix));
+    draw();
+    this.page.pushOperators(popGraphicsState());
+  }
+
+  save(): Promise<Uint8Array> {
+    return this.doc.save();
+  }
+}
+
+const recipient = ["Erika Mustermann", "Hauptstrasse 12", "53113 Bonn", "GERMANY"];
+const sender = "Online Shop GmbH - Hafenstrasse 5 - 20457 Hamburg";
+
+/** A parcel label in a 257 × 381 pt frame whose lower left corner is (x, y): logo, addresses, routing and tracking codes. */
+function parcelLabel(sheet: Sheet, x: number, y: number, routing: Barcode, tracking: Barcode) {
+  sheet.box(x, y, 257, 381, 1.5);
+  sheet.image(logoPicture(591, 159, "PARCEL", [255, 204, 0], [212, 5, 17]), [110, 29.6, x + 8, y + 343]);
+  sheet.text("PAKET", x + 190, y + 352, 16, true);
+  sheet.rule(x, y + 334, 257, 1);
+  sheet.text(`From: ${sender}`, x + 8, y + 322, 6);
+  sheet.lines(recipient, x + 8, y + 312, 12, true);
+  sheet.rule(x, y + 240, 257, 1);
+  sheet.text("Routing code", x + 8, y + 228, 7);
+  sheet.barcodeImage(routing, 1, 0.85, x + 8, y + 175, 45);
+  sheet.text("40327 653 113 99 000 933 090 010", x + 30, y + 165, 7);
+  sheet.rule(x, y + 155, 257, 1);
+  sheet.text("Shipment number", x + 8, y + 143, 7);
+  sheet.bars(tracking, x + 8, y + 70, 1, 65);
+  sheet.text("JJD 0003 9000 7854 121", x + 60, y + 58, 9, true);
+  sheet.text("1 / 1   2.5 kg", x + 8, y + 12, 8);
+}
+
+const quarterRouting: Barcode = { symbology: "code128", text: "40327653113990009330" };
+const quarterTracking: Barcode = { symbology: "code128", text: "JJD000390007854121" };
+
+/** A parcel label in the top left quarter of an A4 sheet, the rest of the sheet blank. */
+export async function quarterSheetLabelPdf(): Promise<CarrierPdf> {
+  const sheet = await Sheet.create({ size: a4 });
+  parcelLabel(sheet, 20, 441, quarterRouting, quarterTracking);
+  return { bytes: await sheet.save(), barcodes: [quarterRouting, quarterTracking], inkBox: [258.5, 382.5] };
+}
+
+/** The same label with a packing slip across the lower half of the sheet. */
+export async function labelWithPackingSlipPdf(): Promise<CarrierPdf> {
+  const sheet = await Sheet.create({ size: a4 });
+  parcelLabel(sheet, 20, 441, quarterRouting, quarterTracking);
+  sheet.text("Packing slip", 40, 390, 16, true);
+  sheet.text("Order 100-2026-4711 of 14 December 2026", 40, 368, 9);
+  sheet.rule(40, 350, 515, 1);
+  const items = [
+    ["1", "Blue enamel mug", "12.90"],
+    ["2", "Linen tea towel", "17.80"],
+    ["1", "Hand-poured candle", "9.50"],
+    ["3", "Postcard, harbour at dusk", "4.50"],
+  ];
+  items.forEach(([qty, item, price], i) => {
+    const y = 330 - i * 22;
+    sheet.text(qty, 44, y, 10);
+    sheet.text(item, 80, y, 10);
+    sheet.text(price, 510, y, 10);
+    sheet.rule(40, y - 8, 515, 0.5);
+  });
+  sheet.text("Total 44.70 EUR", 460, 220, 10, true);
+  sheet.text("Thank you for your order. Returns within 30 days with the enclosed label.", 40, 190, 8);
+  // Everything from the label's top (822.75) down to the last text line (about 188).
+  return { bytes: await sheet.save(), barcodes: [quarterRouting, quarterTracking], inkBox: [536.75, 634.5] };
+}
+
+const waybill: Barcode = { symbology: "code128", text: "1234567890" };
+const waybillData: Barcode = { symbology: "pdf417", text: "WAYBILL 1234567890 DE-US 1 PCS 2.5 KG" };
+
+/** An express label in the left half of A4 landscape, its waybill copy in the right, a translucent "SAMPLE" watermark over both. */
+export async function expressWithWaybillPdf(): Promise<CarrierPdf> {
+  const sheet = await Sheet.create({ size: landscape(a4) });
+  const logo = logoPicture(400, 100, "EXPRESS", [255, 204, 0], [212, 5, 17]);
+  for (const [x, title] of [[20, "EXPRESS WORLDWIDE"], [441.89, "WAYBILL DOC"]] as const) {
+    sheet.box(x, 20, 380, 555, 1.5);
+    sheet.image(logo, [120, 30, x + 10, 535]);
+    sheet.text(title, x + 150, 545, 14, true);
+    sheet.rule(x, 525, 380, 1.5);
+    sheet.text("From:", x + 10, 510, 7);
+    sheet.lines(["Online Shop GmbH", "Hafenstrasse 5", "20457 Hamburg, GERMANY"], x + 10, 505, 8);
+    sheet.text("To:", x + 10, 460, 7);
+    sheet.lines(["Jordan Example", "1200 Harbor Blvd", "Oakland CA 94607", "UNITED STATES"], x + 10, 455, 11, true);
+    sheet.rule(x, 385, 380, 1.5);
+    sheet.lines(["Ref: 4711   Pieces: 1/1   Weight: 2.5 kg", "Contents: ceramics   Value: 44.70 EUR"], x + 10, 375, 8);
+    sheet.barcodeImage(waybillData, 2, 1.2, x + 10, 215);
+    sheet.text("WAYBILL 12 3456 7890", x + 10, 175, 10, true);
+    sheet.barcodeImage(waybill, 2, 1.4, x + 10, 90, 70);
+  }
+  sheet.image(watermarkPicture(), [420, 404, 210, 95]);
+  return { bytes: await sheet.save(), barcodes: [waybill, waybillData], inkBox: [801.89, 556.5] };
+}
+
+const halfTracking: Barcode = { symbology: "code128", text: "794612345678" };
+const halfData: Barcode = { symbology: "pdf417", text: "TRK794612345678 PRIORITY OVERNIGHT 1.0 LB" };
+
+/**
+ * A Letter page turned by /Rotate 90 whose label is drawn sideways in the upper half of the page's
+ * own space, so that it stands upright in one half of the turned page; three small grey images.
+ */
+export async function rotatedHalfPagePdf(): Promise<CarrierPdf> {
+  const sheet = await Sheet.create({ size: letter, rotate: 90 });
+  // Label space: 288 × 432 pt, y upwards as viewed; a quarter turn anticlockwise onto the page.
+  sheet.transformed([0, 1, -1, 0, 522, 450], () => {
+    sheet.box(0, 0, 288, 432, 1);
+    sheet.image(logoPicture(160, 48, "EXPRESS", 255, 90), [80, 24, 10, 398]);
+    sheet.lines(["ORIGIN ID: ABCD  (555) 555-0100", "SHIP DATE: 16DEC26", "ACTWGT: 1.0 LB"], 150, 428, 6);
+    sheet.text("TO", 10, 370, 8, true);
+    sheet.lines(["JORDAN EXAMPLE", "1200 HARBOR BLVD", "OAKLAND CA 94607"], 30, 382, 12, true);
+    sheet.rule(0, 320, 288, 1);
+    sheet.barcodeImage(halfData, 2, 1.1, 10, 236);
+    sheet.rule(0, 225, 288, 1);
+    sheet.text("PRIORITY OVERNIGHT", 10, 205, 14, true);
+    sheet.text("TRK# 7946 1234 5678", 10, 188, 10, true);
+    sheet.barcodeImage(halfTracking, 2, 1.3, 20, 60, 100);
+    sheet.text("Fold here and place in a pouch", 60, 20, 7);
+  });
+  return { bytes: await sheet.save(), barcodes: [halfTracking, halfData], inkBox: [289, 433] };
+}
+
+const volumeCode = (n: number): Barcode => ({ symbology: "qrcode", text: `PCL-2026-1216-0042-${String(n).padStart(2, "0")}` });
+
+/** A sheet of 18 volume labels, three across and six down, each with a 200 × 200 pixel QR image. */
+export async function volumeLabelSheetPdf(): Promise<CarrierPdf> {
+  const sheet = await Sheet.create({ size: a4 });
+  const barcodes: Barcode[] = [];
+  for (let row = 0; row < 6; row++) {
+    for (let column = 0; column < 3; column++) {
+      const n = row * 3 + column + 1;
+      const [x, y] = [22 + column * 190, 36 + (5 - row) * 132];
+      sheet.box(x, y, 180, 125, 0.75);
+      sheet.text("VOLUME LABEL", x + 8, y + 108, 9, true);
+      sheet.lines(["Shipment 2026-1216-0042", "Pallet A"], x + 8, y + 102, 7);
+      sheet.text(`${n} / 18`, x + 8, y + 20, 16, true);
+      const code = volumeCode(n);
+      barcodes.push(code);
+      sheet.image({ width: 200, height: 200, channels: 1, data: barcodeSamples(code, 200, 200) }, [70, 70, x + 102, y + 27]);
+    }
+  }
+  return { bytes: await sheet.save(), barcodes, inkBox: [560.75, 785.75] };
+}
+
+const returnCode = (n: number): Barcode => ({ symbology: "code128", text: `RT2026000${n}` });
+
+/** Four vector return labels on A4 landscape; the only images are 2209 × 1 pixel rule lines. */
+export async function fourUpSheetPdf(): Promise<CarrierPdf> {
+  const sheet = await Sheet.create({ size: landscape(a4) });
+  const rule: Picture = { width: 2209, height: 1, channels: 1, data: new Uint8Array(2209) };
+  const barcodes: Barcode[] = [];
+  [[14, 302], [428, 302], [14, 14], [428, 14]].forEach(([x, y], i) => {
+    sheet.box(x, y, 400, 280, 1);
+    sheet.text("RETURN LABEL", x + 12, y + 252, 16, true);
+    sheet.text(`Parcel ${i + 1} of 4`, x + 300, y + 255, 9);
+    sheet.image(rule, [376, 0.75, x + 12, y + 242]);
+    sheet.lines(["Returns Centre", "Unit 4, Dock Road", "Felixstowe IP11 3SY"], x + 12, y + 236, 11, true);
+    sheet.image(rule, [376, 0.75, x + 12, y + 170]);
+    const code = returnCode(i + 1);
+    barcodes.push(code);
+    sheet.bars(code, x + 12, y + 45, 1, 100);
+    sheet.text(code.text, x + 90, y + 30, 9);
+  });
+  return { bytes: await sheet.save(), barcodes, inkBox: [815, 569] };
+}
+
+const stampCode: Barcode = { symbology: "datamatrix", text: "DEA5AF0123456789ABCD0095" };
+
+/** An internet postage stamp with a 130 × 130 pixel matrix code, the address beside it, top left on A4. */
+export async function postageStampPdf(): Promise<CarrierPdf> {
+  const sheet = await Sheet.create({ size: a4 });
+  sheet.box(40, 700, 220, 100, 1);
+  sheet.image({ width: 130, height: 130, channels: 1, data: barcodeSamples(stampCode, 130, 130) }, [60, 60, 50, 720]);
+  sheet.lines(["POSTAGE PAID", "0.95 EUR", "16.12.26", "1C 4A 0F 9E"], 120, 790, 9, true);
+  sheet.text("Online Shop GmbH, Hafenstrasse 5, 20457 Hamburg", 40, 680, 7);
+  sheet.lines(recipient, 40, 670, 12);
+  return { bytes: await sheet.save(), barcodes: [stampCode], inkBox: [221, 190.5] };
+}
+
+const orderCode: Barcode = { symbology: "code128", text: "20261216" };
+
+/** A small label someone made themselves: a frame, two lines and a 200 × 100 pixel barcode image. */
+export async function tinyHomemadeLabelPdf(): Promise<CarrierPdf> {
+  const sheet = await Sheet.create({ size: letter });
+  sheet.box(36, 640, 180, 110, 1);
+  sheet.lines(["To: Sam Jones", "4 Elm St, Springfield"], 46, 746, 10);
+  sheet.image({ width: 200, height: 100, channels: 1, data: barcodeSamples(orderCode, 200, 100) }, [150, 50, 51, 660]);
+  return { bytes: await sheet.save(), barcodes: [orderCode], inkBox: [181, 111] };
+}
+
+const scanCode: Barcode = { symbology: "code128", text: "SCAN0012345678" };
+
+/** A label scanned on a flat-bed scanner: one 565 × 787 pixel grey image over the whole A4 page. */
+export async function scannedLabelPdf(): Promise<CarrierPdf> {
+  const sheet = await Sheet.create({ size: a4 });
+  sheet.image(scannedLabelPicture(scanCode), [a4[0], a4[1], 0, 0]);
+  // The picture's frame spans samples 24 to 540 across and 24 to 762 down.
+  return { bytes: await sheet.save(), barcodes: [scanCode], inkBox: [517, 739] };
+}
