@@ -84,8 +84,11 @@ describe("chooseLabelImage", () => {
     ["label-sized beats a larger label-shaped image", [placement("shaped", 1200, 1800, 144, 216), placement("sized", 800, 1200, 288, 432)], "sized"],
     ["equal areas: the first painted", [placement("first", 800, 1200, 288, 432), placement("second", 1200, 800, 432, 288)], "first"],
     ["label-shaped beats a larger odd image", [placement("big", 3000, 1000, 100, 100), placement("shaped", 200, 300, 50, 75)], "shaped"],
-    ["otherwise the largest", [placement("icon", 64, 64, 20, 20), placement("logo", 300, 100, 90, 30)], "logo"],
-    ["a lone small logo is still chosen", [placement("logo", 30, 10, 9, 3)], "logo"],
+    ["a lone small logo: none", [placement("logo", 30, 10, 9, 3)], undefined],
+    ["logo, barcode strip, watermark, rule and QR images only: none", [
+      placement("logo", 591, 159, 110, 30), placement("barcode", 165, 1, 140, 45), placement("watermark", 653, 628, 420, 404),
+      placement("rule", 2209, 1, 376, 0.75), placement("qr", 200, 200, 70, 70),
+    ], undefined],
   ])("%s", (_, placements, expected) => {
     const given = [...placements];
     expect(chooseLabelImage(placements)?.objId).toBe(expected);

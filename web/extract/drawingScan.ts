@@ -75,13 +75,13 @@ const largestByPixels = (placements: readonly ImagePlacement[]): ImagePlacement 
   );
 
 /**
- * The label image: among those drawn at label size, else among those shaped 2:3, else among all,
- * the one with the most pixels (the first painted on a tie). Nothing only for an empty list.
+ * The label image: among those drawn at label size, else among those shaped 2:3, the one with the
+ * most pixels (the first painted on a tie). Nothing when no image is either: a page whose images
+ * are only logos, barcodes, watermarks or rules holds its label in vector drawing, which the page
+ * render finds.
  */
 export function chooseLabelImage(placements: readonly ImagePlacement[]): ImagePlacement | undefined {
   const labelSized = placements.filter((p) => isLabelDrawSize(p.drawWidthPt, p.drawHeightPt));
   if (labelSized.length) return largestByPixels(labelSized);
-  const labelShaped = placements.filter((p) => hasLabelAspect(p.pixelWidth, p.pixelHeight));
-  if (labelShaped.length) return largestByPixels(labelShaped);
-  return largestByPixels(placements);
+  return largestByPixels(placements.filter((p) => hasLabelAspect(p.pixelWidth, p.pixelHeight)));
 }

@@ -95,7 +95,7 @@ const cases: [string, () => Promise<File>, Expected][] = [
   ["image in a form XObject whose matrix halves it", async () => pdfFile(await formXObjectPdf()),
     { method: "embedded-image", sheet: "Letter", size: letter }],
   ["only a logo", async () => pdfFile(await imagesPdf([{ pixels: "gray", width: 60, height: 20, at: [60, 20, 100, 700] }])),
-    { method: "embedded-image", sheet: "Letter", size: letter }],
+    { method: "page-crop", sheet: "Letter", size: letter }],
   ["only a stencil mask", async () => pdfFile(await imagesPdf([{ ...framed, pixels: "mask" }])), { method: "page-crop", sheet: "Letter", size: letter }],
   ["vector-only A4 label", async () => pdfFile(await vectorLabelPdf()), { method: "page-crop", sheet: "A4", size: a4 }],
   ["blank page", async () => pdfFile(await blankPdf()), { method: "page-crop", sheet: "Letter", size: letter }],
