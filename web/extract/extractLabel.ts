@@ -1,8 +1,8 @@
 // One PDF file in, a finished label or the reason for refusing the file out. Never rejects.
-import { getDocument, type PDFDocumentLoadingTask } from "pdfjs-dist";
+import { getDocument, type PDFDocumentLoadingTask, type PDFPageProxy } from "pdfjs-dist";
 import type { ExtractionResult, ImagePlacement, LabelCandidate, ParseMethod } from "../shared/types";
 import { chooseLabelImage, collectImagePlacements, type OperatorList } from "./drawingScan";
-import { cropWhitespace, fitToLabel, renderPage } from "./finish";
+import { cropWhitespace, findInkCrop, fitToLabel, renderCropOnLabel, renderPage } from "./finish";
 import { isSupportedSheet, sheetSizeOf } from "./geometry";
 import { placementToCanvas } from "./rasterise";
 
@@ -12,6 +12,17 @@ const roundHalfUp = (value: number) => Math.floor(value + 0.5);
 
 export function isPdfFile(file: Pick<File, "name" | "type">): boolean {
   return file.type.includes("pdf") || file.name.toLowerCase().endsWith(".pdf");
+}
+
+/**
+ * The label from a page render: the render at the page-crop scale finds the ink, and the page is
+ * drawn again with just that part turned and fitted onto the label raster, so that bars and text
+ * keep their edges at the label's resolution.
+ */
+async function pageCropLabel(page: PDFPageProxy): Promise<HTMLCanvasElement> {
+  const raster = await renderPage(page, pageCropScale);
+  const crop = findInkCrop(raster) ?? { x: 0, y: 0, width: raster.width, height: raster.height };
+  return renderCropOnLabel(page, pageCropScale, crop);
 }
 
 export async function extractLabel(file: File): Promise<ExtractionResult> {
@@ -40,15 +51,9 @@ export async function extractLabel(file: File): Promise<ExtractionResult> {
       placements = [];
     }
     const chosen = chooseLabelImage(placements);
-    let raster: HTMLCanvasElement | undefined;
-    let parseMethod: ParseMethod = "embedded-image";
-    if (chosen && operatorList) {
-      raster = await placementToCanvas(page, chosen, operatorList).catch(() => undefined);
-    }
-    if (!raster) {
-      parseMethod = "page-crop";
-      raster = await renderPage(page, pageCropScale);
-    }
+    const image = chosen && operatorList ? await placementToCanvas(page, chosen, operatorList).catch(() => undefined) : undefined;
+    const parseMethod: ParseMethod = image ? "embedded-image" : "page-crop";
+    const label = image ? fitToLabel(cropWhitespace(image)) : await pageCropLabel(page);
 
     const candidate: LabelCandidate = {
       fileName,
@@ -56,7 +61,8 @@ export async function extractLabel(file: File): Promise<ExtractionResult> {
       pageHeightPt: height,
       sheetSize: sheetSizeOf(width, height),
       parseMethod,
-      labelPreviewUrl: fitToLabel(cropWhitespace(raster)).toDataURL("image/png"),
+      // The finished label: what is previewed and what is printed.
+      labelPreviewUrl: label.toDataURL("image/png"),
     };
     return { ok: true, candidate };
   } catch (error) {

@@ -1,6 +1,12 @@
-import { describe, expect, it } from "vitest";
-import { cropWhitespace, fitToLabel, rotateToPortrait } from "./finish";
+import { getDocument } from "pdfjs-dist";
+import { beforeAll, describe, expect, it } from "vitest";
+import { cropWhitespace, findInkCrop, fitToLabel, renderCropOnLabel, renderPage, rotateToPortrait } from "./finish";
+import { configurePdfEngine } from "./pdfEngine";
+import { fourUpSheetPdf, quarterSheetLabelPdf, rotatedHalfPagePdf } from "./testing/carrierPdfs";
 import { canvasOf, isDark, isWhite, pixelAt } from "./testing/canvasProbe";
+import { letter, vectorLabelPdf } from "./testing/testPdfs";
+
+beforeAll(() => configurePdfEngine());
 
 const black = (width: number, height: number) => canvasOf(width, height, (c) => {
   c.fillStyle = "#000";
@@ -88,5 +94,38 @@ describe("rotateToPortrait and fitToLabel", () => {
     const white = canvasOf(300, 200);
     const fitted = fitToLabel(cropWhitespace(white));
     expect([fitted.width, fitted.height]).toEqual([1200, 1800]);
+  });
+});
+
+describe("renderCropOnLabel", () => {
+  // Grey means of 20 × 20 blocks: what the label shows, without the fine edges that differ between
+  // a render enlarged afterwards and one made at the label's size.
+  const blocks = (canvas: HTMLCanvasElement) => {
+    const { data } = canvas.getContext("2d")!.getImageData(0, 0, 1200, 1800);
+    const means = new Float64Array(60 * 90);
+    for (let y = 0; y < 1800; y++) {
+      for (let x = 0; x < 1200; x++) means[Math.floor(y / 20) * 60 + Math.floor(x / 20)] += data[(y * 1200 + x) * 4 + 1] / 400;
+    }
+    return means;
+  };
+
+  it.each([
+    ["a portrait crop of a portrait page", quarterSheetLabelPdf],
+    ["a landscape crop, turned", fourUpSheetPdf],
+    ["a page turned by /Rotate 90", rotatedHalfPagePdf],
+    ["a landscape crop of a page turned by /Rotate 90", async () => ({ bytes: await vectorLabelPdf({ size: letter, rotate: 90 }) })],
+  ])("puts %s where cropping, turning and fitting the first render would", async (_, make) => {
+    const task = getDocument({ data: (await make()).bytes });
+    try {
+      const page = await (await task.promise).getPage(1);
+      const first = await renderPage(page, 2);
+      const resampled = blocks(fitToLabel(cropWhitespace(first)));
+      const direct = blocks(await renderCropOnLabel(page, 2, findInkCrop(first)!));
+      // Right: a mean difference under 2 grey levels; off by one block (20 px) it is above 10.
+      const difference = direct.reduce((sum, value, i) => sum + Math.abs(value - resampled[i]), 0) / direct.length;
+      expect(difference).toBeLessThan(3);
+    } finally {
+      await task.destroy();
+    }
   });
 });

@@ -2,26 +2,24 @@
 import type { PDFPageProxy } from "pdfjs-dist";
 import { createWhiteCanvas, noContextMessage } from "./canvas";
 import { findInkBounds } from "./inkBounds";
+import { cropRect, fitOnLabel, labelRaster, type Rect } from "./labelLayout";
 
-export const cropMarginPx = 8;
-export const labelRaster = { width: 1200, height: 1800 } as const;
+/** The rectangle of the raster holding its ink plus the margin; nothing when there is no ink or no context to read it. */
+export function findInkCrop(input: HTMLCanvasElement): Rect | undefined {
+  const { width, height } = input;
+  const source = input.getContext("2d", { willReadFrequently: true });
+  if (!source) return undefined;
+  const bounds = findInkBounds((x, y, w, h) => source.getImageData(x, y, w, h).data, width, height);
+  return bounds && cropRect(bounds, width, height);
+}
 
 /** The raster cut down to its ink plus the margin; the input itself when there is nothing to cut. */
 export function cropWhitespace(input: HTMLCanvasElement): HTMLCanvasElement {
-  const { width, height } = input;
-  const source = input.getContext("2d", { willReadFrequently: true });
-  if (!source) return input;
-  const bounds = findInkBounds((x, y, w, h) => source.getImageData(x, y, w, h).data, width, height);
-  if (!bounds) return input;
-  const x0 = Math.max(0, bounds.left - cropMarginPx);
-  const y0 = Math.max(0, bounds.top - cropMarginPx);
-  const x1 = Math.min(width - 1, bounds.right + cropMarginPx);
-  const y1 = Math.min(height - 1, bounds.bottom + cropMarginPx);
-  const w = x1 - x0 + 1;
-  const h = y1 - y0 + 1;
-  const { canvas, context } = createWhiteCanvas(w, h);
+  const crop = findInkCrop(input);
+  if (!crop) return input;
+  const { canvas, context } = createWhiteCanvas(crop.width, crop.height);
   if (!context) return input;
-  context.drawImage(input, x0, y0, w, h, 0, 0, w, h);
+  context.drawImage(input, crop.x, crop.y, crop.width, crop.height, 0, 0, crop.width, crop.height);
   return canvas;
 }
 
@@ -41,18 +39,10 @@ export function fitToLabel(input: HTMLCanvasElement): HTMLCanvasElement {
   const upright = rotateToPortrait(input);
   const { canvas, context } = createWhiteCanvas(labelRaster.width, labelRaster.height);
   if (!context) return upright;
-  const scale = Math.min(labelRaster.width / upright.width, labelRaster.height / upright.height);
-  const drawWidth = upright.width * scale;
-  const drawHeight = upright.height * scale;
+  const fit = fitOnLabel(upright.width, upright.height);
   context.imageSmoothingEnabled = true;
   context.imageSmoothingQuality = "high";
-  context.drawImage(
-    upright,
-    (labelRaster.width - drawWidth) / 2,
-    (labelRaster.height - drawHeight) / 2,
-    drawWidth,
-    drawHeight,
-  );
+  context.drawImage(upright, fit.x, fit.y, fit.width, fit.height);
   return canvas;
 }
 
@@ -61,6 +51,33 @@ export async function renderPage(page: PDFPageProxy, scale: number): Promise<HTM
   const viewport = page.getViewport({ scale });
   const { canvas, context } = createWhiteCanvas(Math.ceil(viewport.width), Math.ceil(viewport.height), true);
   if (!context) throw new Error(noContextMessage);
+  await page.render({ canvas, canvasContext: context, viewport }).promise;
+  return canvas;
+}
+
+/**
+ * The part `crop` of the page's render at `scale`, rendered again straight onto a white label
+ * raster where cropping, turning and fitting that render would put it. Text, lines and barcodes
+ * are drawn at the label's own resolution instead of being enlarged from the first render.
+ */
+export async function renderCropOnLabel(page: PDFPageProxy, scale: number, crop: Rect): Promise<HTMLCanvasElement> {
+  const fit = fitOnLabel(crop.width, crop.height);
+  const { canvas, context } = createWhiteCanvas(labelRaster.width, labelRaster.height);
+  if (!context) throw new Error(noContextMessage);
+  const first = page.getViewport({ scale });
+  const s = fit.scale;
+  // The first render's point (u, v) lands at s·(u, v) unturned, or at s·(first.height − v, u) when
+  // the view is turned clockwise; the offsets move the crop's top left corner (after the turn, its
+  // bottom left) onto the fitted position.
+  const viewport = page.getViewport({
+    scale: scale * s,
+    rotation: (first.rotation + (fit.turned ? 90 : 0)) % 360,
+    offsetX: fit.turned ? fit.x - s * (first.height - crop.y - crop.height) : fit.x - s * crop.x,
+    offsetY: fit.turned ? fit.y - s * crop.x : fit.y - s * crop.y,
+  });
+  context.beginPath();
+  context.rect(fit.x, fit.y, fit.width, fit.height);
+  context.clip();
   await page.render({ canvas, canvasContext: context, viewport }).promise;
   return canvas;
 }
