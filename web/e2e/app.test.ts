@@ -1,6 +1,8 @@
 // The whole road through the real launcher: from a dropped or chosen PDF to the print call.
 import { readFileSync } from "node:fs";
 import { expect, type Page, test } from "@playwright/test";
+import { readBarcodes } from "../extract/testing/barcodeReader";
+import { quarterSheetLabelPdf } from "../extract/testing/carrierPdfs";
 import { imagesPdf, labelAt, vectorLabelPdf } from "../extract/testing/testPdfs";
 import { type RunningLauncher, startLauncher } from "./launcher";
 
@@ -24,16 +26,20 @@ test.beforeEach(async ({ page }) => {
     const pdfEngine = message.text().startsWith("Warning:") || where.includes("/assets/pdf.worker.min-");
     if (!fontService && !pdfEngine) consoleMessages.push(`${message.type()}: ${message.text()}`);
   });
-  // Counts print calls of the print frames, which headless Chromium answers at once.
+  // Counts print calls of the print frames, which headless Chromium answers at once, and keeps
+  // the image each printed document held.
   await page.addInitScript(() => {
-    const counted = window as unknown as { prints: number };
+    const counted = window as unknown as { prints: number; printedImage?: string };
     counted.prints = 0;
     new MutationObserver(() => {
       for (const frame of document.querySelectorAll("iframe")) {
         const w = frame.contentWindow as (Window & { wrapped?: boolean }) | null;
         if (w && !w.wrapped) {
           w.wrapped = true;
-          w.print = () => void counted.prints++;
+          w.print = () => {
+            counted.prints++;
+            counted.printedImage = w.document.images[0]?.src;
+          };
         }
       }
     }).observe(document, { childList: true, subtree: true });
@@ -87,6 +93,42 @@ test("the sample label from the button to the print call", async ({ page }) => {
   await expect(page.locator("iframe")).toHaveCount(0);
   expect(await prints(page)).toBe(1);
   await expect(dialog(page)).toHaveCount(0);
+});
+
+// RGBA pixels of the image the last print call printed.
+async function printedPixels(page: Page): Promise<{ data: Uint8Array; width: number; height: number }> {
+  const { base64, width, height } = await page.evaluate(async () => {
+    const image = new Image();
+    image.src = (window as unknown as { printedImage: string }).printedImage;
+    await image.decode();
+    const canvas = document.createElement("canvas");
+    [canvas.width, canvas.height] = [image.naturalWidth, image.naturalHeight];
+    const context = canvas.getContext("2d")!;
+    context.drawImage(image, 0, 0);
+    const bytes = context.getImageData(0, 0, canvas.width, canvas.height).data;
+    let text = "";
+    for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+    return { base64: btoa(text), width: canvas.width, height: canvas.height };
+  });
+  return { data: Buffer.from(base64, "base64"), width, height };
+}
+
+test("a carrier's vector label in the quarter of an A4 sheet prints with barcodes that scan", async ({ page }) => {
+  const fixture = await quarterSheetLabelPdf();
+  await page.goto(launcher.url);
+  await dropFiles(page, [{ name: "parcel-label.pdf", bytes: fixture.bytes, type: "application/pdf" }]);
+  await expect(dialog(page)).toContainText("parcel-label.pdf");
+  await page.getByRole("button", { name: "Review" }).click();
+  await expect(dialog(page)).toContainText("595 × 842 pt (A4)");
+  await expect(dialog(page)).toContainText("Page render + whitespace crop");
+  await page.getByRole("button", { name: "Print label" }).click();
+  await expect.poll(() => prints(page)).toBe(1);
+  await expect(notice(page)).toHaveText("Print dialog opened");
+
+  const { data, width, height } = await printedPixels(page);
+  expect([width, height]).toEqual([1200, 1800]);
+  const byText = (list: { text: string }[]) => list.map((b) => b.text).sort();
+  expect(byText(readBarcodes(data, width, height))).toEqual(byText(fixture.barcodes));
 });
 
 test("three dropped PDFs, one refused, each in its turn", async ({ page }) => {
