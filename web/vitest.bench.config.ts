@@ -7,7 +7,7 @@ import { chromiumArgs } from "./vitest.config.ts";
 export default defineConfig({
   ...viteConfig,
   server: { fs: { allow: [".."] } },
-  optimizeDeps: { include: ["pdfjs-dist"] },
+  optimizeDeps: { include: ["pdfjs-dist", "pdf-lib", "bwip-js/generic"] },
   test: {
     include: ["../bench/**/*.bench.browser.ts"],
     testTimeout: 600_000,

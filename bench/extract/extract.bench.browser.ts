@@ -1,17 +1,21 @@
 // Extraction speed in headless Chromium: each stage of the pipeline for the sample label (embedded
-// image) and an A4 vector label (page render and crop), medians of 20 runs, beside PDF.js alone
-// loading and rendering the same page at scale 2.
+// image), an A4 vector label and a carrier-style label in the quarter of an A4 sheet (page render,
+// crop, and the crop rendered again onto the label), medians of 20 runs, beside PDF.js alone loading
+// and rendering the same page at scale 2.
 import { getDocument, type PDFPageProxy } from "pdfjs-dist";
 import { it } from "vitest";
 import { chooseLabelImage, collectImagePlacements } from "../../web/extract/drawingScan";
 import { extractLabel } from "../../web/extract/extractLabel";
-import { cropWhitespace, fitToLabel, renderPage } from "../../web/extract/finish";
+import { cropWhitespace, findInkCrop, fitToLabel, renderCropOnLabel, renderPage } from "../../web/extract/finish";
 import { configurePdfEngine } from "../../web/extract/pdfEngine";
 import { awaitImageObject, imageToCanvas } from "../../web/extract/rasterise";
+import { quarterSheetLabelPdf } from "../../web/extract/testing/carrierPdfs";
 import { vectorLabelPdf } from "../../web/extract/testing/testPdfs";
 
 const runs = 20;
-const stages = ["read", "load", "page", "operator list", "image object", "canvas", "page render", "crop", "fit", "PNG encode"] as const;
+const stages = [
+  "read", "load", "page", "operator list", "image object", "canvas", "page render", "crop", "fit", "label render", "PNG encode",
+] as const;
 type Timings = Partial<Record<(typeof stages)[number] | "total" | "extractLabel" | "PDF.js alone", number>>;
 
 async function timedStages(file: File): Promise<Timings> {
@@ -33,21 +37,25 @@ async function timedStages(file: File): Promise<Timings> {
   const list = await page.getOperatorList();
   const chosen = chooseLabelImage(collectImagePlacements(list));
   lap("operator list");
-  let raster: HTMLCanvasElement;
+  let label: HTMLCanvasElement;
   if (chosen) {
     const image = await awaitImageObject(page.objs, chosen.objId);
     lap("image object");
-    raster = imageToCanvas(image);
+    const raster = imageToCanvas(image);
     lap("canvas");
+    const cropped = cropWhitespace(raster);
+    lap("crop");
+    label = fitToLabel(cropped);
+    lap("fit");
   } else {
-    raster = await renderPage(page, 2);
+    const raster = await renderPage(page, 2);
     lap("page render");
+    const crop = findInkCrop(raster) ?? { x: 0, y: 0, width: raster.width, height: raster.height };
+    lap("crop");
+    label = await renderCropOnLabel(page, 2, crop);
+    lap("label render");
   }
-  const cropped = cropWhitespace(raster);
-  lap("crop");
-  const fitted = fitToLabel(cropped);
-  lap("fit");
-  fitted.toDataURL("image/png");
+  label.toDataURL("image/png");
   lap("PNG encode");
   t.total = stages.reduce((sum, s) => sum + (t[s] ?? 0), 0);
   await task.destroy();
@@ -81,11 +89,13 @@ it("prints stage timings and ratios", async () => {
   const files = {
     sample: new File([await (await fetch("/sample-label.pdf")).arrayBuffer()], "sample-label.pdf", { type: "application/pdf" }),
     vector: new File([await vectorLabelPdf()], "a4-vector.pdf", { type: "application/pdf" }),
+    quarter: new File([(await quarterSheetLabelPdf()).bytes], "a4-quarter.pdf", { type: "application/pdf" }),
   };
-  const samples: Record<keyof typeof files, Timings[]> = { sample: [], vector: [] };
+  const keys = ["sample", "vector", "quarter"] as const;
+  const samples: Record<keyof typeof files, Timings[]> = { sample: [], vector: [], quarter: [] };
   await timedStages(files.sample); // warm-up: module compilation and caches
   for (let i = 0; i < runs; i++) {
-    for (const key of ["sample", "vector"] as const) {
+    for (const key of keys) {
       const t = await timedStages(files[key]);
       t["extractLabel"] = await extractOnly(files[key]);
       t["PDF.js alone"] = await pdfJsAlone(files[key]);
@@ -96,13 +106,12 @@ it("prints stage timings and ratios", async () => {
     const values = samples[key].map((t) => t[stage]).filter((v): v is number => v !== undefined);
     return values.length ? median(values).toFixed(1) : "—";
   };
-  const rows: string[] = [`${"stage (median ms)".padEnd(22)} ${"sample".padStart(10)} ${"A4 vector".padStart(10)}`];
-  for (const stage of [...stages, "total", "extractLabel", "PDF.js alone"] as const) {
-    rows.push(`${stage.padEnd(22)} ${cell("sample", stage).padStart(10)} ${cell("vector", stage).padStart(10)}`);
-  }
+  const line = (name: string, cells: string[]) => `${name.padEnd(22)} ${cells.map((c) => c.padStart(10)).join(" ")}`;
+  const rows = [line("stage (median ms)", ["sample", "A4 vector", "A4 quarter"])];
+  for (const stage of [...stages, "total", "extractLabel", "PDF.js alone"] as const) rows.push(line(stage, keys.map((key) => cell(key, stage))));
   const ratio = (key: keyof typeof files) =>
     (median(samples[key].map((t) => t.total!)) / median(samples[key].map((t) => t["PDF.js alone"]!))).toFixed(2);
-  rows.push(`${"total ÷ PDF.js alone".padEnd(22)} ${ratio("sample").padStart(10)} ${ratio("vector").padStart(10)}`);
-  rows.push(`${"aim".padEnd(22)} ${"< 1.00".padStart(10)} ${"≤ 1.30".padStart(10)}`);
+  rows.push(line("total ÷ PDF.js alone", keys.map(ratio)));
+  rows.push(line("aim", ["< 1.00", "≤ 1.30", "≤ 1.30"]));
   console.log(`\n${rows.join("\n")}\n`);
 });
