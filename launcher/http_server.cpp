@@ -58,7 +58,7 @@ const char* reasonPhrase(unsigned status) {
     case 403: return "Forbidden";
     case 404: return "Not Found";
     case 412: return "Precondition Failed";
-    case 416: return "Requested Range Not Satisfiable";
+    case 416: return "Range Not Satisfiable";
     case 500: return "Internal Server Error";
     default: return "Unknown";
     }
@@ -130,13 +130,6 @@ asio::awaitable<error_code> sendFileRegion(tcp::socket& socket, platform::FileRe
 }
 #endif
 
-bool isTemporaryAcceptError(const error_code& ec) {
-    return ec == asio::error::no_descriptors || ec == asio::error::no_buffer_space ||
-           ec == asio::error::no_memory || ec == asio::error::connection_aborted ||
-           ec == asio::error::connection_reset || ec == asio::error::try_again ||
-           ec == asio::error::would_block || ec == asio::error::interrupted;
-}
-
 } // namespace
 
 struct HttpServer::State {
@@ -149,6 +142,14 @@ struct HttpServer::State {
     std::condition_variable connectionsGone; // signalled when the last connection leaves the set
     std::promise<void> acceptDone;
     error_code acceptResult;
+
+    // Ends a session however it ends, a thrown exception included: the socket is closed and the
+    // connection leaves the open set, so that close() never waits for it.
+    struct SessionEnd {
+        std::shared_ptr<State> state;
+        std::shared_ptr<Connection> conn;
+        ~SessionEnd();
+    };
 
     asio::awaitable<void> acceptLoop(std::shared_ptr<State> self);
     asio::awaitable<void> session(std::shared_ptr<State> self, std::shared_ptr<Connection> conn);
@@ -167,10 +168,9 @@ asio::awaitable<void> HttpServer::State::acceptLoop(std::shared_ptr<State> self)
                     co_return;
                 }
             }
-            if (!isTemporaryAcceptError(ec)) {
-                acceptResult = ec;
-                co_return;
-            }
+            // Only closing ends the loop. Anything else, from a full descriptor table to a
+            // firewall's refusal or a connection that died in the queue, passes: wait a little
+            // (longer each time in a row) and accept again.
             asio::steady_timer timer(co_await asio::this_coro::executor, delay);
             co_await timer.async_wait(tuple_awaitable);
             delay = std::min(delay * 2, std::chrono::milliseconds(1000));
@@ -184,13 +184,22 @@ asio::awaitable<void> HttpServer::State::acceptLoop(std::shared_ptr<State> self)
             std::lock_guard lock(mutex);
             connections.insert(conn);
         }
-        asio::co_spawn(conn->socket.get_executor(), session(self, conn), asio::detached);
+        asio::co_spawn(conn->socket.get_executor(), session(self, conn), [](std::exception_ptr failure) {
+            if (!failure) return;
+            try {
+                std::rethrow_exception(failure);
+            } catch (const std::exception& e) {
+                platform::reportError(std::string("a connection failed: ") + e.what());
+            } catch (...) {
+                platform::reportError("a connection failed");
+            }
+        });
     }
 }
 
 // `self` keeps the server state alive for as long as the session runs.
 asio::awaitable<void> HttpServer::State::session(std::shared_ptr<State> self, std::shared_ptr<Connection> conn) {
-    (void)self;
+    SessionEnd end{self, conn};
     auto& socket = conn->socket;
     boost::beast::flat_buffer buffer;
     std::array<char, 16 * 1024> scratch;
@@ -218,6 +227,10 @@ asio::awaitable<void> HttpServer::State::session(std::shared_ptr<State> self, st
             break;
         }
         auto& message = parser.get();
+        if (message.version() >= 11 && message.find(http::field::host) == message.end()) {
+            co_await sendBadRequest(); // HTTP/1.1 requires the Host header
+            break;
+        }
         if (!parser.is_done() && boost::beast::iequals(message[http::field::expect], "100-continue")) {
             static const std::string_view proceed = "HTTP/1.1 100 Continue\r\n\r\n";
             auto [wec, wn] = co_await asio::async_write(socket, asio::buffer(proceed), tuple_awaitable);
@@ -269,12 +282,15 @@ asio::awaitable<void> HttpServer::State::session(std::shared_ptr<State> self, st
         if (wec || !keepAlive) break;
     }
 
+}
+
+HttpServer::State::SessionEnd::~SessionEnd() {
     error_code ignored;
-    socket.shutdown(tcp::socket::shutdown_send, ignored);
-    socket.close(ignored);
-    std::lock_guard lock(mutex);
-    connections.erase(conn);
-    if (connections.empty()) connectionsGone.notify_all();
+    conn->socket.shutdown(tcp::socket::shutdown_send, ignored);
+    conn->socket.close(ignored);
+    std::lock_guard lock(state->mutex);
+    state->connections.erase(conn);
+    if (state->connections.empty()) state->connectionsGone.notify_all();
 }
 
 HttpServer::HttpServer(Handler handler) : state_(std::make_shared<State>()) {

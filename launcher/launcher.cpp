@@ -16,6 +16,11 @@ std::optional<Failure> openBrowser(const std::string& url) {
     return platform::startDetached(*program, args);
 }
 
+std::string terminalServingText(std::string_view url) {
+    return "Parcelot is open in your browser at " + std::string(url) +
+           "\n\nWhen you are finished, press Enter (or Ctrl+C) to close Parcelot.";
+}
+
 std::string formatFailure(std::string_view format, const Failure& failure) {
     std::string out;
     for (std::size_t i = 0; i < format.size(); ++i) {

@@ -13,6 +13,10 @@ inline constexpr std::string_view caption = "Parcelot";
 inline constexpr std::string_view servingText =
     "Parcelot is open in your browser.\n\nWhen you are finished, click OK to close Parcelot.";
 
+// The same for a terminal, which has no OK button, with the page's address for a browser that did
+// not open or a tab that was closed.
+std::string terminalServingText(std::string_view url);
+
 // Starts the system's URL opener on `url` without waiting for it.
 std::optional<Failure> openBrowser(const std::string& url);
 

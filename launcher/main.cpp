@@ -26,7 +26,7 @@ int main() {
 
     if (auto failed = openBrowser(url)) fatal("Could not open your browser: %v", *failed);
 
-    platform::messageBox(servingText, caption, platform::informationStyle);
+    platform::messageBox(servingText, caption, platform::informationStyle, terminalServingText(url));
     server.close();
     serving.join();
     return 0;

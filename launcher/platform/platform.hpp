@@ -17,8 +17,9 @@ namespace parcelot::platform {
 constexpr unsigned informationStyle = 0x40;
 constexpr unsigned errorStyle = 0x10;
 
-// Shows a box and blocks until it is dismissed.
-void messageBox(std::string_view text, std::string_view caption, unsigned style);
+// Shows a box and blocks until it is dismissed. Where there is no window system the text goes to
+// the terminal instead, or `terminalText` when one is given (a terminal has no OK button).
+void messageBox(std::string_view text, std::string_view caption, unsigned style, std::string_view terminalText = {});
 
 // The program that opens a URL in the default browser, and the arguments that go before the URL.
 struct UrlOpener {
@@ -41,6 +42,10 @@ struct FileRegion {
     std::uint64_t offset = 0;
 };
 std::optional<FileRegion> executableFileRegion(const void* data, std::size_t size);
+
+// Tells a developer of an internal failure that the user need not see: standard error on POSIX,
+// the debugger's output on Windows.
+void reportError(std::string_view text);
 
 // Process-wide set-up before anything else runs.
 void initialise();

@@ -155,7 +155,12 @@ void initialise() {
     }
 }
 
-void messageBox(std::string_view text, std::string_view caption, unsigned style) {
+void reportError(std::string_view text) {
+    std::string line = "Parcelot: " + std::string(text) + "\n";
+    [[maybe_unused]] auto written = ::write(2, line.data(), line.size());
+}
+
+void messageBox(std::string_view text, std::string_view caption, unsigned style, std::string_view terminalText) {
     if (hasGraphicalSession()) {
         if (auto zenity = findProgram("zenity", programSearchFromEnvironment())) {
             std::vector<std::string> args{style == errorStyle ? "--error" : "--info",
@@ -164,7 +169,7 @@ void messageBox(std::string_view text, std::string_view caption, unsigned style)
             if (!spawn(*zenity, args, false)) return;
         }
     }
-    terminalBox(text);
+    terminalBox(terminalText.empty() ? text : terminalText);
 }
 
 UrlOpener urlOpener() {
@@ -190,18 +195,25 @@ struct Segment {
     std::uint64_t fileOffset;
 };
 
-// The executable file (the very inode that is mapped, even if replaced on disk since) and the
-// file-backed parts of its loadable segments.
+// The file-backed parts of the executable's loadable segments, and the executable file itself
+// (the very inode that is mapped, even if replaced on disk since). Opening the file can fail for a
+// while, for instance when descriptors run out; it is tried again on the next call.
 struct ExecutableImage {
+    std::mutex mutex;
     int fd = -1;
     std::vector<Segment> segments;
+
+    int file() {
+        std::lock_guard lock(mutex);
+        if (fd < 0) fd = ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
+        return fd;
+    }
 };
 
-const ExecutableImage& executableImage() {
+ExecutableImage& executableImage() {
     static ExecutableImage image;
     static std::once_flag once;
     std::call_once(once, [] {
-        image.fd = ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
         ::dl_iterate_phdr(
             [](dl_phdr_info* info, std::size_t, void*) {
                 // The first object listed is the executable itself.
@@ -220,12 +232,13 @@ const ExecutableImage& executableImage() {
 } // namespace
 
 std::optional<FileRegion> executableFileRegion(const void* data, std::size_t size) {
-    const auto& image = executableImage();
-    if (image.fd < 0) return std::nullopt;
+    auto& image = executableImage();
     const auto address = reinterpret_cast<std::uintptr_t>(data);
     for (const auto& segment : image.segments) {
         if (address >= segment.start && address + size <= segment.start + segment.size) {
-            return FileRegion{image.fd, segment.fileOffset + (address - segment.start)};
+            int fd = image.file();
+            if (fd < 0) return std::nullopt;
+            return FileRegion{fd, segment.fileOffset + (address - segment.start)};
         }
     }
     return std::nullopt;

@@ -41,7 +41,9 @@ using UniqueHandle = std::unique_ptr<void, HandleCloser>;
 
 void initialise() {}
 
-void messageBox(std::string_view text, std::string_view caption, unsigned style) {
+void reportError(std::string_view text) { OutputDebugStringW(widen("Parcelot: " + std::string(text) + "\n").c_str()); }
+
+void messageBox(std::string_view text, std::string_view caption, unsigned style, std::string_view) {
     MessageBoxW(nullptr, widen(text).c_str(), widen(caption).c_str(), style);
 }
 

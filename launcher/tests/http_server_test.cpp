@@ -24,8 +24,11 @@ namespace {
 
 // A server on its own thread; closes and joins on destruction.
 struct RunningServer {
+    explicit RunningServer(HttpServer::Handler handler = RequestHandler(test::memoryTree(), {}))
+        : server(std::move(handler)) {}
+
     std::unique_ptr<Listener> listener = std::move(*openLoopbackListener());
-    HttpServer server{RequestHandler(test::memoryTree(), {})};
+    HttpServer server;
     std::future<boost::system::error_code> served =
         std::async(std::launch::async, [this] { return server.serve(*listener); });
     unsigned short port = listener->port();
@@ -125,6 +128,7 @@ TEST(HttpServer, Http10ClosesUnlessKeptAlive) {
 TEST(HttpServer, MalformedRequestGets400AndOthersAreServed) {
     RunningServer running;
     for (const std::string& garbage : std::vector<std::string>{"GARBAGE\r\n\r\n", "GET / HTTP/9\r\n\r\n", "GET / HTTP/1.1\r\nBad Header\r\n\r\n",
+                                "GET / HTTP/1.1\r\nAccept: */*\r\n\r\n", // HTTP/1.1 without Host
                                 std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11) + "\r\n\r\n"}) {
         Client bad(running.port);
         bad.send(garbage);
@@ -199,3 +203,30 @@ TEST(HttpServer, CloseBeforeServeAndTwice) {
 }
 
 } // namespace
+
+TEST(HttpServer, AHandlerThatThrowsEndsOnlyItsConnection) {
+    RequestHandler files(test::memoryTree(), {});
+    auto running = std::make_unique<RunningServer>([&](const Request& request) -> Reply {
+        if (request.target == "/throw") throw std::runtime_error("injected");
+        return files(request);
+    });
+    const unsigned short port = running->port;
+    Client failing(port);
+    failing.send(get("/throw"));
+    EXPECT_TRUE(failing.closedByServer());
+    Client good(port);
+    good.send(get("/"));
+    EXPECT_EQ(good.read().result_int(), 200);
+
+    auto closed = std::async(std::launch::async, [&] { running.reset(); });
+    EXPECT_EQ(closed.wait_for(30s), std::future_status::ready) << "the failed session left the open set";
+}
+
+TEST(HttpServer, RangeNotSatisfiableUsesTheCurrentReasonPhrase) {
+    RunningServer running;
+    Client client(running.port);
+    client.send(get("/favicon.svg", "Range: bytes=999999-\r\n"));
+    auto res = client.read();
+    EXPECT_EQ(res.result_int(), 416);
+    EXPECT_EQ(res.reason(), "Range Not Satisfiable");
+}

@@ -73,7 +73,7 @@ struct Launched {
     }
 };
 
-std::unique_ptr<Launched> launch(const std::string& path, const fs::path& cwd) {
+std::unique_ptr<Launched> launch(const std::string& path, const fs::path& cwd, std::vector<std::string> extraEnv = {}) {
     int in[2], err[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return nullptr;
     ::fcntl(err[0], F_SETFL, O_NONBLOCK);
@@ -86,6 +86,7 @@ std::unique_ptr<Launched> launch(const std::string& path, const fs::path& cwd) {
     posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
 
     std::vector<std::string> env{"PATH=" + path, "HOME=" + cwd.string()};
+    env.insert(env.end(), extraEnv.begin(), extraEnv.end());
     std::vector<char*> envp;
     for (auto& e : env) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -146,6 +147,22 @@ std::string fetch(unsigned port, const std::string& request) {
     return response;
 }
 
+// The same, giving up after `limit`: a server that stopped accepting leaves the connection
+// waiting in its queue for ever.
+std::string fetchWithin(unsigned port, const std::string& request, std::chrono::milliseconds limit) {
+    asio::io_context io;
+    asio::ip::tcp::socket socket(io);
+    std::string response;
+    socket.async_connect({asio::ip::address_v4::loopback(), static_cast<unsigned short>(port)}, [&](auto ec) {
+        if (ec) return;
+        asio::async_write(socket, asio::buffer(request), [&](auto wec, std::size_t) {
+            if (!wec) asio::async_read(socket, asio::dynamic_buffer(response), [](auto, std::size_t) {});
+        });
+    });
+    if (io.run_for(limit), !io.stopped()) return "timed out";
+    return response;
+}
+
 std::string fetchRoot(unsigned port) {
     return fetch(port, "GET / HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n");
 }
@@ -195,10 +212,10 @@ TEST_F(LauncherProcess, OpensTheBrowserServesAndEndsWithTheBox) {
     EXPECT_TRUE(page.starts_with("HTTP/1.1 200 OK\r\n")) << page;
     EXPECT_NE(page.find("Content-Type: text/html; charset=utf-8"), std::string::npos);
     EXPECT_NE(page.find("<title>Parcelot fixture</title>"), std::string::npos);
-    EXPECT_NE(launched->stderrUntil("click OK").find(
-                  "Parcelot is open in your browser.\n\nWhen you are finished, click OK to close Parcelot."),
-              std::string::npos);
-    EXPECT_EQ(launched->errors.find(std::to_string(port)), std::string::npos);
+    // A terminal has no OK button: it names the key to press, and the address to open by hand.
+    EXPECT_EQ(launched->stderrUntil("to close Parcelot.\n"),
+              "Parcelot is open in your browser at " + url.substr(0, url.size() - 1) +
+                  "\n\nWhen you are finished, press Enter (or Ctrl+C) to close Parcelot.\n");
 
     // Large files go out straight from the executable's own file; the bytes must be the tree's.
     std::ifstream in(std::string(PARCELOT_FIXTURE_DIR) + "/assets/pdf.worker.min-CLrFZWeq.mjs", std::ios::binary);
@@ -216,7 +233,7 @@ TEST_F(LauncherProcess, ALineOnStandardInputDismissesTheBox) {
     fakeOpener(dir / "bin/xdg-open");
     auto launched = launch(systemPath(), dir / "work");
     ASSERT_TRUE(launched);
-    launched->stderrUntil("click OK");
+    launched->stderrUntil("to close Parcelot.");
     ASSERT_EQ(::write(launched->stdinFd, "\n", 1), 1);
     EXPECT_EQ(launched->waitExit(), 0);
 }
@@ -225,7 +242,7 @@ TEST_F(LauncherProcess, SigtermDismissesTheBox) {
     fakeOpener(dir / "bin/xdg-open");
     auto launched = launch(systemPath(), dir / "work");
     ASSERT_TRUE(launched);
-    launched->stderrUntil("click OK");
+    launched->stderrUntil("to close Parcelot.");
     ::kill(launched->pid, SIGTERM);
     auto deadline = std::chrono::steady_clock::now() + patience;
     int status = -1;
@@ -264,8 +281,8 @@ TEST_F(LauncherProcess, TwoLaunchersGetTwoPorts) {
     auto first = launch(systemPath(), dir / "work");
     auto second = launch(systemPath(), dir / "work");
     ASSERT_TRUE(first && second);
-    first->stderrUntil("click OK");
-    second->stderrUntil("click OK");
+    first->stderrUntil("to close Parcelot.");
+    second->stderrUntil("to close Parcelot.");
     std::string urls = opened();
     std::regex port(R"(:([0-9]+)/)");
     std::set<std::string> ports;
@@ -279,3 +296,29 @@ TEST_F(LauncherProcess, TwoLaunchersGetTwoPorts) {
 }
 
 } // namespace
+
+// Whatever accept fails with, short of the listener being closed, the server waits a moment and
+// accepts again: the next request is answered. (ECONNABORTED and EPROTO are not in the table:
+// Asio itself goes on to the next connection after them, and the kernel has dropped the aborted
+// one, which a shim that leaves it queued cannot imitate.)
+TEST_F(LauncherProcess, KeepsAcceptingAfterAnyAcceptError) {
+    const std::pair<const char*, int> errors[] = {
+        {"EMFILE", EMFILE},         {"ENFILE", ENFILE},       {"ENOBUFS", ENOBUFS},     {"ENOMEM", ENOMEM},
+        {"EPERM", EPERM},           {"ENETDOWN", ENETDOWN},   {"ENOPROTOOPT", ENOPROTOOPT},
+        {"EHOSTDOWN", EHOSTDOWN},   {"ENONET", ENONET},       {"EHOSTUNREACH", EHOSTUNREACH},
+        {"EOPNOTSUPP", EOPNOTSUPP}, {"ENETUNREACH", ENETUNREACH},
+    };
+    fakeOpener(dir / "bin/xdg-open");
+    for (const auto& [name, number] : errors) {
+        SCOPED_TRACE(name);
+        auto launched = launch(systemPath(), dir / "work",
+                               {std::string("LD_PRELOAD=") + FAIL_ACCEPT_SHIM, "PARCELOT_ACCEPT_FAILURES=3",
+                                "PARCELOT_ACCEPT_ERRNO=" + std::to_string(number)});
+        ASSERT_TRUE(launched);
+        auto ports = waitForListener(launched->pid);
+        ASSERT_EQ(ports.size(), 1u);
+        std::string page = fetchWithin(*ports.begin(), "GET / HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n", 10s);
+        EXPECT_TRUE(page.starts_with("HTTP/1.1 200 OK\r\n")) << page;
+        EXPECT_EQ(launched->waitExit(), 0);
+    }
+}
