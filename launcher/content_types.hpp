@@ -45,7 +45,4 @@ class ContentTypes {
     mutable std::map<std::string, std::string, std::less<>> table_;
 };
 
-// The WHATWG MIME sniffing of a file's first 512 bytes.
-std::string sniffContentType(std::string_view data);
-
 } // namespace parcelot

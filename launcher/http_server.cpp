@@ -84,16 +84,10 @@ const std::string& httpDate() {
     return cached;
 }
 
+// The status line and headers of a framed reply, with the connection's own headers added.
 std::string serializeHead(const Reply& reply, bool keepAlive, bool http10) {
     std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) + "\r\n";
-    bool hasLength = false;
-    for (const auto& [name, value] : reply.headers) {
-        head += name + ": " + value + "\r\n";
-        hasLength = hasLength || name == "Content-Length";
-    }
-    if (!hasLength && reply.status != 304) {
-        head += "Content-Length: " + std::to_string(reply.bodyView().size()) + "\r\n";
-    }
+    for (const auto& [name, value] : reply.headers) head += name + ": " + value + "\r\n";
     head += "Date: " + httpDate() + "\r\n";
     if (!keepAlive) {
         head += "Connection: close\r\n";
@@ -204,13 +198,21 @@ asio::awaitable<void> HttpServer::State::session(std::shared_ptr<State> self, st
     boost::beast::flat_buffer buffer;
     std::array<char, 16 * 1024> scratch;
 
+    // Writes the head and then the body's pieces, a batch of them per gathered write.
+    auto send = [&](const Reply& reply, const std::string& head) -> asio::awaitable<error_code> {
+        BodyPieces pieces(reply);
+        std::vector<asio::const_buffer> buffers{asio::buffer(head)};
+        while (true) {
+            for (auto piece : pieces.next()) buffers.push_back(asio::buffer(piece));
+            if (buffers.empty()) co_return error_code{};
+            auto [ec, n] = co_await asio::async_write(socket, buffers, tuple_awaitable);
+            if (ec) co_return ec;
+            buffers.clear();
+        }
+    };
     auto sendBadRequest = [&]() -> asio::awaitable<void> {
-        std::string body = "400 Bad Request\n";
-        Reply reply{400,
-                    {{"Content-Type", "text/plain; charset=utf-8"}, {"X-Content-Type-Options", "nosniff"}},
-                    body};
-        std::string head = serializeHead(reply, false, false);
-        co_await asio::async_write(socket, std::array{asio::const_buffer(head.data(), head.size()), asio::const_buffer(body.data(), body.size())}, tuple_awaitable);
+        const Reply reply = plainTextReply(400, "400 Bad Request");
+        co_await send(reply, serializeHead(reply, false, false));
     };
 
     while (true) {
@@ -261,25 +263,24 @@ asio::awaitable<void> HttpServer::State::session(std::shared_ptr<State> self, st
         }
         const bool keepAlive = message.keep_alive();
         Reply reply = handler(request);
+        frameContentLength(reply);
         std::string head = serializeHead(reply, keepAlive, message.version() == 10);
-        std::string_view body = reply.bodyView();
 #ifdef __linux__
-        if (body.size() >= sendFileThreshold) {
-            if (auto region = platform::executableFileRegion(body.data(), body.size())) {
+        const auto* body = std::get_if<std::string_view>(&reply.body);
+        if (body && body->size() >= sendFileThreshold) {
+            if (auto region = platform::executableFileRegion(body->data(), body->size())) {
                 // Corked, the header leaves in the same packets as the start of the file.
                 int on = 1, off = 0;
                 ::setsockopt(socket.native_handle(), IPPROTO_TCP, TCP_CORK, &on, sizeof on);
                 auto [hec, hn] = co_await asio::async_write(socket, asio::buffer(head), tuple_awaitable);
-                error_code sent = hec ? hec : co_await sendFileRegion(socket, *region, body.size());
+                error_code sent = hec ? hec : co_await sendFileRegion(socket, *region, body->size());
                 ::setsockopt(socket.native_handle(), IPPROTO_TCP, TCP_CORK, &off, sizeof off);
                 if (sent || !keepAlive) break;
                 continue;
             }
         }
 #endif
-        auto [wec, wn] = co_await asio::async_write(
-            socket, std::array{asio::const_buffer(head.data(), head.size()), asio::const_buffer(body.data(), body.size())}, tuple_awaitable);
-        if (wec || !keepAlive) break;
+        if (co_await send(reply, head) || !keepAlive) break;
     }
 
 }

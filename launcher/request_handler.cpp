@@ -1,6 +1,7 @@
 #include "request_handler.hpp"
 
 #include "byte_ranges.hpp"
+#include "sniff.hpp"
 #include "url_path.hpp"
 
 #include <algorithm>
@@ -10,34 +11,6 @@
 namespace parcelot {
 namespace {
 
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
-
-std::string_view findHeader(const Headers& headers, std::string_view name) {
-    for (const auto& [key, value] : headers) {
-        if (equalsIgnoreCase(key, name)) return value;
-    }
-    return {};
-}
-
-bool hasHeader(const Headers& headers, std::string_view name) {
-    return std::any_of(headers.begin(), headers.end(),
-                       [&](const auto& h) { return equalsIgnoreCase(h.first, name); });
-}
-
-Reply errorReply(unsigned status, std::string_view message) {
-    std::string body = std::string(message) + "\n";
-    return Reply{status,
-                 {{"Content-Type", "text/plain; charset=utf-8"},
-                  {"X-Content-Type-Options", "nosniff"},
-                  {"Content-Length", std::to_string(body.size())}},
-                 std::move(body)};
-}
-
 Reply redirect(std::string location, std::string_view query) {
     if (!query.empty()) {
         location.push_back('?');
@@ -46,7 +19,9 @@ Reply redirect(std::string location, std::string_view query) {
     return Reply{301, {{"Location", std::move(location)}}, std::string_view{}};
 }
 
+// The reply framed as for a GET; a HEAD reply then drops the body and keeps the length.
 Reply withoutBodyForHead(Reply reply, bool head) {
+    frameContentLength(reply);
     if (head) reply.body = std::string_view{};
     return reply;
 }
@@ -94,13 +69,17 @@ std::optional<Reply> checkPreconditions(const Request& request) {
 
 } // namespace
 
-std::string_view Request::header(std::string_view name) const { return findHeader(headers, name); }
-std::string_view Reply::header(std::string_view name) const { return findHeader(headers, name); }
 
 RequestHandler::RequestHandler(AssetTree tree, RegisteredTypesSource registered)
     : tree_(std::move(tree)), types_(std::make_shared<ContentTypes>(std::move(registered))) {}
 
 Reply RequestHandler::operator()(const Request& request) const {
+    Reply reply = answer(request);
+    frameContentLength(reply); // the replies without a body: redirects, 412
+    return reply;
+}
+
+Reply RequestHandler::answer(const Request& request) const {
     const bool head = request.method == "HEAD";
 
     // Split the target into path and query; an absolute URL contributes only its path.
@@ -113,7 +92,7 @@ Reply RequestHandler::operator()(const Request& request) const {
     std::size_t mark = target.find('?');
     std::string_view query = mark == std::string_view::npos ? std::string_view{} : target.substr(mark + 1);
     auto decoded = percentDecode(target.substr(0, mark));
-    if (!decoded) return withoutBodyForHead(errorReply(400, "400 Bad Request"), head);
+    if (!decoded) return withoutBodyForHead(plainTextReply(400, "400 Bad Request"), head);
     std::string path = decoded->starts_with('/') ? *decoded : "/" + *decoded;
 
     if (path.ends_with("/index.html")) return redirect("./", query);
@@ -122,9 +101,9 @@ Reply RequestHandler::operator()(const Request& request) const {
     auto opened = tree_.open(cleaned == "/" ? "." : std::string_view(cleaned).substr(1));
     if (!opened) {
         const auto& code = opened.error().code;
-        if (code == std::errc::no_such_file_or_directory) return withoutBodyForHead(errorReply(404, "404 page not found"), head);
-        if (code == std::errc::permission_denied) return withoutBodyForHead(errorReply(403, "403 Forbidden"), head);
-        return withoutBodyForHead(errorReply(500, "500 Internal Server Error"), head);
+        if (code == std::errc::no_such_file_or_directory) return withoutBodyForHead(plainTextReply(404, "404 page not found"), head);
+        if (code == std::errc::permission_denied) return withoutBodyForHead(plainTextReply(403, "403 Forbidden"), head);
+        return withoutBodyForHead(plainTextReply(500, "500 Internal Server Error"), head);
     }
     TreeNode node = std::move(*opened);
 
@@ -139,10 +118,7 @@ Reply RequestHandler::operator()(const Request& request) const {
             fileName = "index.html";
         } else {
             std::string text = listing(node.entries);
-            Reply reply{200,
-                        {{"Content-Type", "text/html; charset=utf-8"},
-                         {"Content-Length", std::to_string(text.size())}},
-                        std::move(text)};
+            Reply reply{200, {{"Content-Type", "text/html; charset=utf-8"}}, std::move(text)};
             return withoutBodyForHead(std::move(reply), head);
         }
     }
@@ -163,39 +139,37 @@ Reply RequestHandler::operator()(const Request& request) const {
         if (*error == RangeError::noOverlap && size == 0) {
             // An empty file ignores the range and answers in full.
         } else if (*error == RangeError::noOverlap) {
-            Reply reply = errorReply(416, "invalid range: failed to overlap");
+            Reply reply = plainTextReply(416, "invalid range: failed to overlap");
             reply.headers.emplace_back("Content-Range", "bytes */" + std::to_string(size));
             return withoutBodyForHead(std::move(reply), head);
         } else {
-            return withoutBodyForHead(errorReply(416, "invalid range"), head);
+            return withoutBodyForHead(plainTextReply(416, "invalid range"), head);
         }
     } else {
         ranges = std::get<std::vector<ByteRange>>(parsed);
     }
-    std::uint64_t total = 0;
-    for (const auto& r : ranges) total += r.length;
-    if (total > size) ranges.clear(); // more bytes than the file holds: answer in full
-
     Reply reply;
-    if (ranges.empty()) {
-        reply = Reply{200, {{"Content-Type", type}}, data};
-    } else if (ranges.size() == 1) {
+    if (ranges.size() == 1) {
         reply = Reply{206, {{"Content-Range", contentRange(ranges[0], size)}, {"Content-Type", type}},
                       data.substr(ranges[0].start, ranges[0].length)};
-    } else {
-        const std::string boundary = randomBoundary();
-        std::string body;
-        for (std::size_t i = 0; i < ranges.size(); ++i) {
-            body += (i == 0 ? "--" : "\r\n--") + boundary + "\r\n";
-            body += "Content-Range: " + contentRange(ranges[i], size) + "\r\n";
-            body += "Content-Type: " + type + "\r\n\r\n";
-            body += data.substr(ranges[i].start, ranges[i].length);
+    } else if (ranges.size() > 1) {
+        // When the parts and their framing would come to more than the file, the whole file is
+        // the cheaper answer, and it is given: a header of many small ranges cannot make a reply
+        // larger than the file it asks about.
+        MultipartBody multipart{randomBoundary(), type, data, {}};
+        std::uint64_t total = 0;
+        for (std::size_t i = 0; i < ranges.size() && total <= size; ++i) {
+            multipart.ranges.emplace_back(ranges[i].start, ranges[i].length);
+            total += multipart.framing(i).size() + ranges[i].length;
         }
-        body += "\r\n--" + boundary + "--\r\n";
-        reply = Reply{206, {{"Content-Type", "multipart/byteranges; boundary=" + boundary}}, std::move(body)};
+        total += multipart.framing(multipart.ranges.size()).size();
+        if (total <= size) {
+            std::string contentType = "multipart/byteranges; boundary=" + multipart.boundary;
+            reply = Reply{206, {{"Content-Type", std::move(contentType)}}, std::move(multipart)};
+        }
     }
+    if (reply.status != 206) reply = Reply{200, {{"Content-Type", type}}, data};
     reply.headers.emplace_back("Accept-Ranges", "bytes");
-    reply.headers.emplace_back("Content-Length", std::to_string(reply.bodyView().size()));
     return withoutBodyForHead(std::move(reply), head);
 }
 

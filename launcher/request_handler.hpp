@@ -16,6 +16,8 @@ class RequestHandler {
     Reply operator()(const Request& request) const;
 
   private:
+    Reply answer(const Request& request) const; // everything but the framing of bodiless replies
+
     AssetTree tree_;
     std::shared_ptr<ContentTypes> types_; // shared by copies of the handler, built once
 };

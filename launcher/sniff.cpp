@@ -1,5 +1,5 @@
 // MIME sniffing after the WHATWG rules: markup signatures, exact byte patterns, then a text test.
-#include "content_types.hpp"
+#include "sniff.hpp"
 
 #include <array>
 #include <cctype>

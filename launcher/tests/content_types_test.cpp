@@ -1,4 +1,5 @@
 #include "content_types.hpp"
+#include "sniff.hpp"
 
 #include <gtest/gtest.h>
 

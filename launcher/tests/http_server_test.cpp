@@ -11,6 +11,7 @@
 #include <boost/beast/http/string_body.hpp>
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -229,4 +230,43 @@ TEST(HttpServer, RangeNotSatisfiableUsesTheCurrentReasonPhrase) {
     auto res = client.read();
     EXPECT_EQ(res.result_int(), 416);
     EXPECT_EQ(res.reason(), "Range Not Satisfiable");
+}
+
+// Resident memory of this process in bytes.
+std::size_t residentBytes() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("VmRSS:")) return std::stoul(line.substr(6)) * 1024;
+    }
+    return 0;
+}
+
+// Clients that ask for thousands of small ranges of the large module and never read: each reply
+// is sent part by part from the tree and is never larger than the file, so memory stays bounded.
+TEST(HttpServer, ManyRangesToClientsThatDoNotReadKeepMemoryBounded) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory in quarantine";
+#endif
+    RunningServer running;
+    // One-byte suffixes, each adding a part's framing for one byte of data; and single bytes all
+    // over the file, which fit within its size.
+    std::string suffixes = "Range: bytes=-1";
+    while (suffixes.size() < 63'000) suffixes += ",-1";
+    std::string bytes = "Range: bytes=";
+    for (int i = 0; bytes.size() < 63'000; i += 2) bytes += (i ? "," : "") + std::to_string(i) + "-" + std::to_string(i);
+    const std::size_t before = residentBytes();
+    std::vector<std::unique_ptr<Client>> clients;
+    for (int i = 0; i < 50; ++i) {
+        clients.push_back(std::make_unique<Client>(running.port));
+        clients.back()->send(get("/assets/pdf.worker.min-CLrFZWeq.mjs", (i % 2 ? suffixes : bytes) + "\r\n"));
+    }
+    // Let the server read every request and fill the sockets' buffers.
+    std::size_t now = residentBytes();
+    for (int settled = 0; settled < 5; std::this_thread::sleep_for(100ms)) {
+        const std::size_t next = residentBytes();
+        settled = next <= now ? settled + 1 : 0;
+        now = std::max(now, next);
+    }
+    EXPECT_LT(now - std::min(now, before), 40u << 20) << "grew by " << ((now - before) >> 20) << " MB";
 }

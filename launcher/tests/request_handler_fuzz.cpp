@@ -52,8 +52,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Request request = parse(std::string_view(reinterpret_cast<const char*>(data), size));
     Reply reply = handler(request);
     if (auto* view = std::get_if<std::string_view>(&reply.body); view && !insideTree(*view, tree)) std::abort();
+    if (auto* parts = std::get_if<MultipartBody>(&reply.body)) {
+        if (!insideTree(parts->file, tree) || reply.bodySize() > parts->file.size()) std::abort();
+        for (auto [start, length] : parts->ranges) {
+            if (start + length > parts->file.size()) std::abort();
+        }
+    }
     if (reply.status < 200 || reply.status > 500) std::abort();
     std::string_view length = reply.header("Content-Length");
-    if (request.method != "HEAD" && !length.empty() && std::to_string(reply.bodyView().size()) != length) std::abort();
+    if (request.method != "HEAD" && !length.empty() && std::to_string(reply.bodySize()) != length) std::abort();
     return 0;
 }

@@ -126,7 +126,7 @@ TEST_P(RequestHandlerCases, Answers) {
         for (const auto& header : reply.headers) EXPECT_NE(header.first, name);
     }
     if (c.body) {
-        EXPECT_EQ(reply.bodyView(), *c.body);
+        EXPECT_EQ(reply.bodyText(), *c.body);
     }
 }
 
@@ -140,26 +140,60 @@ TEST(RequestHandler, ServesTreeBytesWithoutCopying) {
     Reply reply = makeHandler()(Request{"GET", "/assets/pdf.worker.min-CLrFZWeq.mjs", {}});
     ASSERT_TRUE(std::holds_alternative<std::string_view>(reply.body));
     EXPECT_EQ(reply.header("Content-Length"), std::to_string(test::workerModule().size()));
-    EXPECT_EQ(reply.bodyView().data(), test::workerModule().data());
+    EXPECT_EQ(std::get<std::string_view>(reply.body).data(), test::workerModule().data());
 }
 
 TEST(RequestHandler, MultipleRangesAreMultipart) {
-    Reply reply = makeHandler()(Request{"GET", "/sample-label.pdf", {{"Range", "bytes=0-3, -6"}}});
+    const std::string worker = test::workerModule();
+    const std::string target = "/assets/pdf.worker.min-CLrFZWeq.mjs";
+    const std::string total = std::to_string(worker.size());
+    Reply reply = makeHandler()(Request{"GET", target, {{"Range", "bytes=0-3, -6"}}});
     ASSERT_EQ(reply.status, 206u);
     std::string type(reply.header("Content-Type"));
     const std::string prefix = "multipart/byteranges; boundary=";
     ASSERT_TRUE(type.starts_with(prefix));
     std::string boundary = type.substr(prefix.size());
     EXPECT_GE(boundary.size(), 16u);
-    std::string expected = "--" + boundary + "\r\nContent-Range: bytes 0-3/" + sampleSize +
-                           "\r\nContent-Type: application/pdf\r\n\r\n%PDF\r\n--" + boundary +
-                           "\r\nContent-Range: bytes " + std::to_string(std::stoi(sampleSize) - 6) + "-" +
-                           std::to_string(std::stoi(sampleSize) - 1) + "/" + sampleSize +
-                           "\r\nContent-Type: application/pdf\r\n\r\n%%EOF\n\r\n--" + boundary + "--\r\n";
-    EXPECT_EQ(reply.bodyView(), expected);
+    const std::string partType = "\r\nContent-Type: text/javascript; charset=utf-8\r\n\r\n";
+    std::string expected = "--" + boundary + "\r\nContent-Range: bytes 0-3/" + total + partType + worker.substr(0, 4) +
+                           "\r\n--" + boundary + "\r\nContent-Range: bytes " + std::to_string(worker.size() - 6) + "-" +
+                           std::to_string(worker.size() - 1) + "/" + total + partType + worker.substr(worker.size() - 6) +
+                           "\r\n--" + boundary + "--\r\n";
+    EXPECT_EQ(reply.bodyText(), expected);
     EXPECT_EQ(reply.header("Content-Length"), std::to_string(expected.size()));
-    Reply again = makeHandler()(Request{"GET", "/sample-label.pdf", {{"Range", "bytes=0-3, -6"}}});
+    Reply again = makeHandler()(Request{"GET", target, {{"Range", "bytes=0-3, -6"}}});
     EXPECT_NE(again.header("Content-Type"), reply.header("Content-Type")) << "boundaries are random";
+}
+
+// However many ranges a header names, the reply is never larger than the file: when the parts
+// and their framing would come to more, the whole file is sent instead.
+TEST(RequestHandler, MultipartRepliesNeverOutgrowTheFile) {
+    auto repeated = [](std::string_view range, std::size_t count) {
+        std::string header = "bytes=";
+        for (std::size_t i = 0; i < count; ++i) header += std::string(i ? "," : "") + std::string(range);
+        return header;
+    };
+    std::string manySmall = "bytes=";
+    for (int i = 0; manySmall.size() < 63'000; i += 2) manySmall += (i ? "," : "") + std::to_string(i) + "-" + std::to_string(i);
+    const struct {
+        const char* name;
+        std::string target;
+        std::string range;
+        unsigned status;
+    } cases[] = {
+        {"two ranges of a small file", "/sample-label.pdf", "bytes=0-3, -6", 200},
+        {"a one-byte suffix per byte of the page", "/", repeated("-1", 40), 200},
+        {"63 KB of one-byte ranges of the module", "/assets/pdf.worker.min-CLrFZWeq.mjs", manySmall, 206},
+        {"a few ranges of the module", "/assets/pdf.worker.min-CLrFZWeq.mjs", repeated("100-999", 50), 206},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string_view file = test::memoryTree().open(c.target == "/" ? "index.html" : c.target.substr(1))->data;
+        Reply reply = makeHandler()(Request{"GET", c.target, {{"Range", c.range}}});
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_LE(reply.bodySize(), file.size());
+        EXPECT_EQ(reply.header("Content-Length"), std::to_string(reply.bodySize()));
+    }
 }
 
 TEST(RequestHandler, RegisteredTypesReplaceBuiltInOnes) {
