@@ -14,6 +14,7 @@
 #include <boost/beast/http/parser.hpp>
 #include <boost/beast/http/read.hpp>
 
+#include "listener.hpp"
 #include "platform/platform.hpp"
 
 #include <array>
@@ -128,10 +129,12 @@ asio::awaitable<error_code> sendFileRegion(tcp::socket& socket, platform::FileRe
 
 struct HttpServer::State {
     Handler handler;
+    asio::io_context io;
+    tcp::acceptor acceptor{io};
+    Strand acceptStrand = asio::make_strand(io);
     std::mutex mutex;
     bool closing = false;
-    Listener* listener = nullptr;
-    std::optional<Strand> acceptStrand;
+    bool serving = false;
     std::set<std::shared_ptr<Connection>> connections;
     std::condition_variable connectionsGone; // signalled when the last connection leaves the set
     std::promise<void> acceptDone;
@@ -150,10 +153,9 @@ struct HttpServer::State {
 };
 
 asio::awaitable<void> HttpServer::State::acceptLoop(std::shared_ptr<State> self) {
-    auto& acceptor = listener->acceptor;
     auto delay = std::chrono::milliseconds(5);
     while (true) {
-        auto [ec, socket] = co_await acceptor.async_accept(asio::make_strand(listener->io), tuple_awaitable);
+        auto [ec, socket] = co_await acceptor.async_accept(asio::make_strand(io), tuple_awaitable);
         if (ec) {
             {
                 std::lock_guard lock(mutex);
@@ -300,21 +302,27 @@ HttpServer::HttpServer(Handler handler) : state_(std::make_shared<State>()) {
 
 HttpServer::~HttpServer() = default;
 
-error_code HttpServer::serve(Listener& listener) {
+std::optional<Failure> HttpServer::listen(unsigned short port) { return listenOnLoopback(state_->acceptor, port); }
+
+unsigned short HttpServer::port() const {
+    error_code ec;
+    return state_->acceptor.local_endpoint(ec).port();
+}
+
+error_code HttpServer::serve() {
     auto state = state_;
     {
         std::lock_guard lock(state->mutex);
-        if (state->closing || state->listener) return asio::error::operation_aborted;
-        state->listener = &listener;
-        state->acceptStrand.emplace(asio::make_strand(listener.io));
+        if (state->closing || state->serving || !state->acceptor.is_open()) return asio::error::operation_aborted;
+        state->serving = true;
     }
-    asio::co_spawn(*state->acceptStrand, state->acceptLoop(state),
+    asio::co_spawn(state->acceptStrand, state->acceptLoop(state),
                    [state](std::exception_ptr) { state->acceptDone.set_value(); });
 
     const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
     std::vector<std::thread> workers;
-    for (unsigned i = 1; i < threads; ++i) workers.emplace_back([&listener] { listener.io.run(); });
-    listener.io.run();
+    for (unsigned i = 1; i < threads; ++i) workers.emplace_back([state] { state->io.run(); });
+    state->io.run();
     for (auto& worker : workers) worker.join();
     return state->acceptResult;
 }
@@ -326,12 +334,16 @@ void HttpServer::close() {
         std::lock_guard lock(state->mutex);
         if (state->closing) return;
         state->closing = true;
-        if (!state->listener) return;
+        if (!state->serving) {
+            error_code ignored;
+            state->acceptor.close(ignored);
+            return;
+        }
         acceptDone = state->acceptDone.get_future();
     }
-    asio::post(*state->acceptStrand, [state] {
+    asio::post(state->acceptStrand, [state] {
         error_code ignored;
-        state->listener->acceptor.close(ignored);
+        state->acceptor.close(ignored);
     });
     acceptDone.wait();
 

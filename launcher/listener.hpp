@@ -1,22 +1,14 @@
 #pragma once
-// A TCP listener on the IPv4 loopback address, bound and listening once opened.
+// Opening a TCP listener on the IPv4 loopback address.
 
 #include "failure.hpp"
 
-#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <memory>
+#include <optional>
 
 namespace parcelot {
 
-struct Listener {
-    boost::asio::io_context io;
-    boost::asio::ip::tcp::acceptor acceptor{io};
-
-    unsigned short port() const;
-};
-
-// Opens 127.0.0.1 at `port` (0: the operating system chooses).
-Outcome<std::unique_ptr<Listener>> openLoopbackListener(unsigned short port = 0);
+// Opens, binds and listens `acceptor` on 127.0.0.1 at `port` (0: the operating system chooses).
+std::optional<Failure> listenOnLoopback(boost::asio::ip::tcp::acceptor& acceptor, unsigned short port = 0);
 
 } // namespace parcelot

@@ -3,7 +3,6 @@
 #include "asset_tree.hpp"
 #include "http_server.hpp"
 #include "launcher.hpp"
-#include "listener.hpp"
 #include "platform/platform.hpp"
 #include "request_handler.hpp"
 
@@ -17,12 +16,10 @@ int main() {
     auto tree = AssetTree(embeddedFiles()).subtree("dist");
     if (!tree) fatal("Could not load Parcelot files: %v", tree.error());
 
-    auto listener = openLoopbackListener();
-    if (!listener) fatal("Could not start Parcelot: %v", listener.error());
-    const std::string url = "http://127.0.0.1:" + std::to_string((*listener)->port()) + "/";
-
     HttpServer server(RequestHandler(*tree, platform::registeredContentTypes));
-    std::thread serving([&] { (void)server.serve(**listener); });
+    if (auto failed = server.listen()) fatal("Could not start Parcelot: %v", *failed);
+    const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/";
+    std::thread serving([&] { (void)server.serve(); });
 
     if (auto failed = openBrowser(url)) fatal("Could not open your browser: %v", *failed);
 

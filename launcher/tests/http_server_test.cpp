@@ -4,6 +4,7 @@
 #include "test_tree.hpp"
 
 #include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
 #include <boost/beast/core/flat_buffer.hpp>
@@ -28,11 +29,11 @@ struct RunningServer {
     explicit RunningServer(HttpServer::Handler handler = RequestHandler(test::memoryTree(), {}))
         : server(std::move(handler)) {}
 
-    std::unique_ptr<Listener> listener = std::move(*openLoopbackListener());
     HttpServer server;
+    std::optional<Failure> listenFailure = server.listen(); // before serve() starts
     std::future<boost::system::error_code> served =
-        std::async(std::launch::async, [this] { return server.serve(*listener); });
-    unsigned short port = listener->port();
+        std::async(std::launch::async, [this] { return server.serve(); });
+    unsigned short port = server.port();
 
     ~RunningServer() {
         server.close();
@@ -196,10 +197,13 @@ TEST(HttpServer, CloseCutsIdleAndBusyConnectionsAndFreesThePort) {
 }
 
 TEST(HttpServer, CloseBeforeServeAndTwice) {
-    auto listener = std::move(*openLoopbackListener());
     HttpServer server{RequestHandler(test::memoryTree(), {})};
+    EXPECT_EQ(server.serve(), asio::error::operation_aborted) << "nothing to serve before listen()";
+    ASSERT_FALSE(server.listen());
+    const unsigned short port = server.port();
     server.close();
-    EXPECT_EQ(server.serve(*listener), asio::error::operation_aborted);
+    EXPECT_EQ(server.serve(), asio::error::operation_aborted);
+    EXPECT_TRUE(refuses(port)) << "closing before serving lets go of the port";
     server.close();
 }
 
