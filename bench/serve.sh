@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Serving speed: the launcher's server against nginx (sendfile on, no access log) on the same
-# tree, measured with wrk on loopback. Prints requests/s, MB/s and ours ÷ nginx per row, then the
-# launcher's resident memory after the run.
+# tree, measured with wrk on loopback. Each row runs ours and nginx alternately for several rounds
+# (ROUNDS, default 5, of BENCH_SECONDS, default 5) and prints the medians, the median of the
+# per-round ratios ours ÷ nginx and their range; then the launcher's resident memory.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 launcher=${PARCELOT_LAUNCHER:-build/native/parcelot}
 tree=$(realpath web/dist)
 seconds=${BENCH_SECONDS:-5}
+rounds=${ROUNDS:-5}
 work=$(mktemp -d)
 trap 'kill $launcher_pid $nginx_pid 2>/dev/null || true; rm -rf "$work"' EXIT
 
@@ -51,14 +53,30 @@ rate() { # rate URL CONNECTIONS -> "requests/s MB/s"
     END { printf "%.0f %.1f", rps, mb }'
 }
 
-printf '%-34s %5s %12s %12s %10s %10s %8s\n' "file" "conns" "ours req/s" "nginx req/s" "ours MB/s" "nginx MB/s" "ratio"
+median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+
+printf '%-34s %5s %12s %12s %10s %10s %7s %13s\n' "file" "conns" "ours req/s" "nginx req/s" "ours MB/s" "nginx MB/s" "ratio" "ratio range"
 # The page document is served at "/" (its own name redirects there).
 for path in "$worker" "" "favicon.svg"; do
   for conns in 1 16; do
-    read -r our_rps our_mb <<<"$(rate "$ours$path" "$conns")"
-    read -r their_rps their_mb <<<"$(rate "$theirs$path" "$conns")"
-    ratio=$(awk -v a="$our_rps" -v b="$their_rps" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }')
-    printf '%-34s %5d %12s %12s %10s %10s %8s\n' "/$path" "$conns" "$our_rps" "$their_rps" "$our_mb" "$their_mb" "$ratio"
+    : >"$work/row"
+    for round in $(seq "$rounds"); do
+      # Alternate who goes first, so that neither always runs on a warmer machine.
+      if ((round % 2)); then
+        read -r our_rps our_mb <<<"$(rate "$ours$path" "$conns")"
+        read -r their_rps their_mb <<<"$(rate "$theirs$path" "$conns")"
+      else
+        read -r their_rps their_mb <<<"$(rate "$theirs$path" "$conns")"
+        read -r our_rps our_mb <<<"$(rate "$ours$path" "$conns")"
+      fi
+      echo "$our_rps $their_rps $our_mb $their_mb" >>"$work/row"
+    done
+    column() { awk -v c="$1" '{ print $c }' "$work/row" | median; }
+    ratios=$(awk '{ printf "%.3f\n", ($2 > 0 ? $1 / $2 : 0) }' "$work/row")
+    low=$(sort -g <<<"$ratios" | head -n 1)
+    high=$(sort -g <<<"$ratios" | tail -n 1)
+    printf '%-34s %5d %12.0f %12.0f %10.1f %10.1f %7.2f %6.2f–%-6.2f\n' "/$path" "$conns" \
+      "$(column 1)" "$(column 2)" "$(column 3)" "$(column 4)" "$(median <<<"$ratios")" "$low" "$high"
   done
 done
 rss=$(awk '/VmRSS/ { printf "%.1f MB", $2 / 1024 }' "/proc/$launcher_pid/status")
