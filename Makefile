@@ -2,9 +2,9 @@
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
-WEB_SOURCES := $(shell find web -path web/node_modules -prune -o -path web/dist -prune -o -type f -print 2>/dev/null)
+WEB_SOURCES := $(shell find web -path web/node_modules -prune -o -path web/dist -prune -o -path web/test-results -prune -o -type f -print 2>/dev/null)
 
-.PHONY: all setup web native windows build run test test-native test-sanitized test-windows test-fuzz test-web fuzz bench clean
+.PHONY: all setup web native windows build run test test-native test-sanitized test-windows test-fuzz test-web fuzz bench screenshots clean
 
 all: build
 
@@ -42,7 +42,7 @@ test-native: native
 test-sanitized: setup web
 	cmake -S . -B build/sanitized -DCMAKE_BUILD_TYPE=Debug -DPARCELOT_SANITIZE=ON >/dev/null
 	cmake --build build/sanitized -j $(JOBS) --target unit_tests loopback_tests
-	cd build/sanitized && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure --timeout 120 -j $(JOBS) -R '^(Table/|RequestHandler|ContentTypes|UrlPath|Utf8|ByteRanges|AssetTree|ProgramSearch|HttpServer)'
+	cd build/sanitized && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure --timeout 120 -j $(JOBS) -L sanitized
 
 test-windows: windows
 	cmake --build build/windows -j $(JOBS) --target fake_rundll32 box_text
@@ -62,6 +62,10 @@ fuzz: build/fuzz/request_handler_fuzz
 
 test-web: native
 	@if [[ -f web/package.json ]]; then cd web && npm run --silent test; fi
+
+# The README's screenshots in docs/screenshots, taken through the real launcher.
+screenshots: native
+	cd web && npm run --silent screenshots
 
 bench: build
 	bash bench/serve.sh

@@ -1,16 +1,11 @@
 #include "byte_ranges.hpp"
+#include "text.hpp"
 
 #include <charconv>
 #include <optional>
 
 namespace parcelot {
 namespace {
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
-}
 
 std::optional<std::uint64_t> parseNumber(std::string_view s) {
     if (s.empty()) return std::nullopt;

@@ -1,4 +1,5 @@
 #include "content_types.hpp"
+#include "text.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -49,22 +50,9 @@ const std::pair<const char*, const char*> builtInTypes[] = {
     {".zip", "application/zip"},
 };
 
-std::string lower(std::string_view s) {
-    std::string out(s);
-    std::transform(out.begin(), out.end(), out.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return out;
-}
-
 bool isTokenChar(unsigned char c) {
     if (c <= 0x20 || c >= 0x7f) return false;
     return std::string_view("()<>@,;:\\\"/[]?=").find(static_cast<char>(c)) == std::string_view::npos;
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.remove_suffix(1);
-    return s;
 }
 
 bool isToken(std::string_view s) {

@@ -1,4 +1,5 @@
 #include "program_search.hpp"
+#include "text.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -26,11 +27,6 @@ std::vector<std::string> split(std::string_view text, char separator) {
     }
 }
 
-std::string lower(std::string s) {
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    return s;
-}
-
 bool isRunnable(const fs::path& candidate, bool windowsRules) {
     std::error_code ec;
     if (!fs::is_regular_file(candidate, ec)) return false;
@@ -51,7 +47,7 @@ std::vector<std::string> candidateNames(std::string_view name, const ProgramSear
         if (!ext.empty()) extensions.push_back(ext.front() == '.' ? ext : "." + ext);
     }
     std::vector<std::string> names;
-    const std::string lowered = lower(std::string(name));
+    const std::string lowered = lower(name);
     for (const auto& ext : extensions) {
         if (lowered.ends_with(lower(ext))) {
             names.emplace_back(name);

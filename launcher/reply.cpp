@@ -1,19 +1,10 @@
 #include "reply.hpp"
+#include "text.hpp"
 
 #include <algorithm>
 #include <cctype>
 
 namespace parcelot {
-namespace {
-
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](unsigned char x, unsigned char y) {
-               return std::tolower(x) == std::tolower(y);
-           });
-}
-
-} // namespace
-
 std::string_view findHeader(const Headers& headers, std::string_view name) {
     for (const auto& [key, value] : headers) {
         if (equalsIgnoreCase(key, name)) return value;
