@@ -1,7 +1,6 @@
-import { playwright } from "@vitest/browser-playwright";
 import { defineConfig } from "vitest/config";
 import viteConfig from "./vite.config.ts";
-import { chromiumArgs } from "./vitest.config.ts";
+import { chromiumBrowser } from "./vitest.config.ts";
 
 // Benchmarks that need the browser: run with `npx vitest run --config vitest.bench.config.ts`.
 export default defineConfig({
@@ -11,12 +10,6 @@ export default defineConfig({
   test: {
     include: ["../bench/**/*.bench.browser.ts"],
     testTimeout: 600_000,
-    browser: {
-      enabled: true,
-      headless: true,
-      screenshotFailures: false,
-      provider: playwright({ launchOptions: { executablePath: "/usr/bin/chromium", args: chromiumArgs } }),
-      instances: [{ browser: "chromium" }],
-    },
+    browser: chromiumBrowser,
   },
 });

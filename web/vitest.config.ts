@@ -12,6 +12,15 @@ export const chromiumArgs = [
   "--disable-sync",
 ];
 
+/** Vitest's browser mode in Debian's headless Chromium, driven by Playwright. */
+export const chromiumBrowser = {
+  enabled: true,
+  headless: true,
+  screenshotFailures: false,
+  provider: playwright({ launchOptions: { executablePath: "/usr/bin/chromium", args: chromiumArgs } }),
+  instances: [{ browser: "chromium" as const }],
+};
+
 export default defineConfig({
   ...viteConfig,
   // Pre-bundled up front, so the browser tests are not reloaded halfway through a run.
@@ -36,15 +45,7 @@ export default defineConfig({
           include: ["**/*.browser.test.{ts,tsx}"],
           globalSetup: ["extract/testing/testPdfs.setup.ts"],
           exclude: ["**/node_modules/**"],
-          browser: {
-            enabled: true,
-            headless: true,
-            screenshotFailures: false,
-            provider: playwright({
-              launchOptions: { executablePath: "/usr/bin/chromium", args: chromiumArgs },
-            }),
-            instances: [{ browser: "chromium" }],
-          },
+          browser: chromiumBrowser,
         },
       },
     ],

@@ -1,5 +1,5 @@
 import type { ChangeEvent, DragEvent } from "react";
-import { classNames } from "./labelText";
+import { classNames } from "./classNames";
 
 export interface DropZoneProps {
   busy: boolean;

@@ -1,4 +1,5 @@
 // Watches a folder the user picks and reports every PDF file that is new in it.
+import { hasPdfName } from "../shared/names";
 
 export interface FolderWatcherOptions {
   onPdf(file: File): void;
@@ -96,7 +97,7 @@ export class FolderWatcher {
     const current = () => this.handle === handle;
     try {
       for await (const entry of handle.values()) {
-        if (entry.kind !== "file" || !entry.name.toLowerCase().endsWith(".pdf")) continue;
+        if (entry.kind !== "file" || !hasPdfName(entry.name)) continue;
         const file = await entry.getFile();
         if (!current()) return;
         const key = `${entry.name}:${file.size}:${file.lastModified}`;

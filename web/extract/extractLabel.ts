@@ -1,5 +1,6 @@
 // One PDF file in, a finished label or the reason for refusing the file out. Never rejects.
 import { getDocument, type PDFDocumentLoadingTask, type PDFPageProxy } from "pdfjs-dist";
+import { hasPdfName, roundHalfUp } from "../shared/names";
 import type { ExtractionResult, ImagePlacement, LabelCandidate, ParseMethod } from "../shared/types";
 import { chooseLabelImage, collectImagePlacements, type OperatorList } from "./drawingScan";
 import { cropWhitespace, findInkCrop, fitToLabel, renderCropOnLabel, renderPage } from "./finish";
@@ -8,10 +9,8 @@ import { placementToCanvas } from "./rasterise";
 
 export const pageCropScale = 2;
 
-const roundHalfUp = (value: number) => Math.floor(value + 0.5);
-
 export function isPdfFile(file: Pick<File, "name" | "type">): boolean {
-  return file.type.includes("pdf") || file.name.toLowerCase().endsWith(".pdf");
+  return file.type.includes("pdf") || hasPdfName(file.name);
 }
 
 /**

@@ -13,7 +13,7 @@ export interface LabelCandidate {
   pageHeightPt: number;
   sheetSize: SheetSize;
   parseMethod: ParseMethod;
-  /** The finished 1200 × 1800 label raster as a PNG data URL. */
+  /** The finished 1200 × 1800 label raster as a PNG data URL: what the views preview and the print job prints. */
   labelPreviewUrl: string;
 }
 

@@ -1,16 +1,12 @@
 // Reading pixels back in browser tests.
+import { createWhiteCanvas } from "../canvas";
 export function pixelAt(canvas: HTMLCanvasElement, x: number, y: number): number[] {
   return [...canvas.getContext("2d", { willReadFrequently: true })!.getImageData(x, y, 1, 1).data];
 }
 
 export function canvasOf(width: number, height: number, paint?: (context: CanvasRenderingContext2D) => void) {
-  const canvas = document.createElement("canvas");
-  canvas.width = width;
-  canvas.height = height;
-  const context = canvas.getContext("2d", { willReadFrequently: true })!;
-  context.fillStyle = "#fff";
-  context.fillRect(0, 0, width, height);
-  paint?.(context);
+  const { canvas, context } = createWhiteCanvas(width, height, true);
+  paint?.(context!);
   return canvas;
 }
 

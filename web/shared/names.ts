@@ -1,0 +1,7 @@
+// Small rules the app and the extraction share.
+
+/** Rounded to a whole number, halves upwards (595.5 → 596), as page sizes are shown. */
+export const roundHalfUp = (value: number) => Math.floor(value + 0.5);
+
+/** Whether a file's name says PDF: it ends in ".pdf" in any mix of cases. */
+export const hasPdfName = (name: string) => name.toLowerCase().endsWith(".pdf");
