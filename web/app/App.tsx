@@ -4,7 +4,7 @@ import { useCallback, useEffect, useRef, useState } from "react";
 import type { LabelCandidate, Settings, Toast } from "../shared/types";
 import { DropZone } from "./DropZone";
 import { LabelFoundPrompt } from "./LabelFoundPrompt";
-import { classNames } from "./labelText";
+import { classNames } from "./classNames";
 import { Notice } from "./Notice";
 import { ReviewDialog } from "./ReviewDialog";
 import { browserServices, type AppServices, type Watcher } from "./services";
@@ -193,8 +193,8 @@ export function App({ services = browserServices }: { services?: AppServices }) 
               Try sample label
             </button>
           </div>
-          <div className="flex items-center rounded-xl border border-ink/10 bg-white/70 px-4 py-3 text-sm text-ink/55">
-            <span className="mr-2 inline-block h-2 w-2 rounded-full bg-signal/80" />
+          <div className="flex items-center rounded-xl border border-ink/10 bg-white/70 px-4 py-3 text-sm wrap-anywhere text-ink/55">
+            <span className="mr-2 inline-block h-2 w-2 shrink-0 rounded-full bg-signal/80" />
             {status}
           </div>
           {!folderWatchSupported && (

@@ -17,12 +17,12 @@ export function ReviewDialog({ candidate, onPrint, onClose }: ReviewDialogProps)
     >
       <div className="animate-rise flex max-h-[92vh] w-full max-w-3xl flex-col overflow-hidden rounded-2xl bg-paper shadow-2xl shadow-ink/35">
         <div className="flex items-start justify-between gap-4 border-b border-ink/8 px-5 py-4">
-          <div>
+          <div className="min-w-0">
             <p className="font-mono text-[11px] tracking-[0.18em] text-ink/45 uppercase">Print preview · 4×6 in</p>
             <h2 id="review-title" className="mt-1 font-display text-xl font-semibold text-ink">
               Review label
             </h2>
-            <p className="mt-1 text-sm text-ink/55">{candidate.fileName}</p>
+            <p className="mt-1 text-sm wrap-anywhere text-ink/55">{candidate.fileName}</p>
           </div>
           <button type="button" onClick={onClose} className="rounded-lg px-3 py-1.5 text-sm text-ink/50 transition hover:bg-ink/5 hover:text-ink">
             Close

@@ -6,7 +6,12 @@ import { quarterSheetLabelPdf } from "../extract/testing/carrierPdfs";
 import { imagesPdf, labelAt, vectorLabelPdf } from "../extract/testing/testPdfs";
 import { type RunningLauncher, startLauncher } from "./launcher";
 
-const screenshots = new URL("../../docs/screenshots/", import.meta.url).pathname;
+// The README's pictures are taken along the way, but only by `npm run screenshots`, so that a test
+// run leaves the tree as it found it.
+const screenshotsDir = process.env.PARCELOT_SCREENSHOTS;
+const screenshot = async (page: Page, name: string) => {
+  if (screenshotsDir) await page.screenshot({ path: `${screenshotsDir}/${name}.png` });
+};
 const sample = readFileSync(new URL("../public/sample-label.pdf", import.meta.url));
 
 let launcher: RunningLauncher;
@@ -70,7 +75,7 @@ test("the sample label from the button to the print call", async ({ page }) => {
   await page.setViewportSize({ width: 1100, height: 900 });
   await page.goto(launcher.url);
   await settle(page);
-  await page.screenshot({ path: `${screenshots}idle.png` });
+  await screenshot(page, "idle");
 
   await page.getByRole("button", { name: "Try sample label" }).click();
   await expect(dialog(page)).toContainText("Ready to print");
@@ -78,13 +83,13 @@ test("the sample label from the button to the print call", async ({ page }) => {
   const preview = dialog(page).getByRole("img", { name: "Cropped 4 by 6 label preview" });
   await expect.poll(() => preview.evaluate((img: HTMLImageElement) => [img.naturalWidth, img.naturalHeight])).toEqual([1200, 1800]);
   await settle(page);
-  await page.screenshot({ path: `${screenshots}prompt.png` });
+  await screenshot(page, "prompt");
 
   await page.getByRole("button", { name: "Review" }).click();
   await expect(dialog(page)).toContainText("792 × 612 pt (Letter)");
   await expect(dialog(page)).toContainText("Embedded label image");
   await settle(page);
-  await page.screenshot({ path: `${screenshots}review.png` });
+  await screenshot(page, "review");
 
   await page.getByRole("button", { name: "Print label" }).click();
   await expect(page.locator("iframe")).toHaveCount(1);
@@ -174,7 +179,34 @@ test("a narrow window stacks the actions and rests the prompt on the bottom edge
   await settle(page);
   const card = await dialog(page).locator("> div").boundingBox();
   expect(Math.round(card!.y + card!.height)).toBe(780 - 16);
-  await page.screenshot({ path: `${screenshots}prompt-narrow.png` });
+  await screenshot(page, "prompt-narrow");
+});
+
+test("long file names without spaces wrap inside a narrow window", async ({ page }) => {
+  await page.setViewportSize({ width: 375, height: 780 });
+  await page.goto(launcher.url);
+  const longName = `Versandetikett_${"0123456789".repeat(8)}.pdf`;
+  const withinWindow = async (box: { x: number; width: number } | null) => {
+    expect(box!.x).toBeGreaterThanOrEqual(0);
+    expect(box!.x + box!.width).toBeLessThanOrEqual(375);
+  };
+  const noSidewaysScroll = () => page.evaluate(() => document.scrollingElement!.scrollWidth <= window.innerWidth);
+
+  await dropFiles(page, [{ name: longName, bytes: sample, type: "application/pdf" }]);
+  await expect(dialog(page)).toContainText("Ready to print");
+  await page.getByRole("button", { name: "Review" }).click();
+  await expect(dialog(page)).toContainText("Review label");
+  await settle(page);
+  await withinWindow(await dialog(page).getByRole("button", { name: "Close" }).boundingBox());
+  expect(await noSidewaysScroll()).toBe(true);
+  await dialog(page).getByRole("button", { name: "Close" }).click();
+  await page.getByRole("button", { name: "Cancel — leave file alone" }).click();
+
+  await dropFiles(page, [{ name: `Z${longName}`, bytes: new TextEncoder().encode("not a pdf"), type: "" }]);
+  await expect(notice(page)).toContainText("Invalid PDF structure.");
+  await settle(page);
+  await withinWindow(await notice(page).boundingBox());
+  expect(await noSidewaysScroll()).toBe(true);
 });
 
 test("whatever is dropped ends in a notice, many at once and large ones included", async ({ page }) => {
