@@ -1,4 +1,5 @@
 import type { LabelCandidate } from "../shared/types";
+import { DialogShell } from "./DialogShell";
 
 export interface LabelFoundPromptProps {
   candidate: LabelCandidate;
@@ -9,39 +10,36 @@ export interface LabelFoundPromptProps {
 
 export function LabelFoundPrompt({ candidate, onPrint, onReview, onCancel }: LabelFoundPromptProps) {
   return (
-    <div
-      role="dialog"
-      aria-modal="true"
-      aria-labelledby="label-found-title"
-      className="fixed inset-0 z-40 flex items-end justify-center bg-ink/45 p-4 backdrop-blur-[2px] sm:items-center"
+    <DialogShell
+      labelledBy="label-found-title"
+      backdropClassName="fixed inset-0 z-40 flex items-end justify-center bg-ink/45 p-4 backdrop-blur-[2px] sm:items-center"
+      cardClassName="animate-rise w-full max-w-md overflow-hidden rounded-2xl bg-paper shadow-2xl shadow-ink/30"
     >
-      <div className="animate-rise w-full max-w-md overflow-hidden rounded-2xl bg-paper shadow-2xl shadow-ink/30">
-        <div className="border-b border-ink/8 bg-gradient-to-br from-mist to-paper px-5 py-4">
-          <p className="font-mono text-[11px] tracking-[0.18em] text-signal uppercase">Label detected</p>
-          <h2 id="label-found-title" className="mt-1 font-display text-xl font-semibold text-ink">
-            Ready to print
-          </h2>
-          <p className="mt-1 truncate text-sm text-ink/55">{candidate.fileName}</p>
-        </div>
-        <div className="flex justify-center bg-mist/60 px-5 py-5">
-          <img
-            src={candidate.labelPreviewUrl}
-            alt="Cropped 4 by 6 label preview"
-            className="h-48 w-32 rounded-sm border border-ink/10 bg-white object-contain shadow-md"
-          />
-        </div>
-        <div className="space-y-2 px-5 py-5">
-          <button type="button" onClick={onPrint} className="w-full rounded-xl bg-signal px-4 py-3 text-sm font-semibold text-white transition hover:bg-signal-dark">
-            Print now
-          </button>
-          <button type="button" onClick={onReview} className="w-full rounded-xl border border-ink/15 bg-white px-4 py-3 text-sm font-semibold text-ink transition hover:border-ink/30 hover:bg-mist">
-            Review
-          </button>
-          <button type="button" onClick={onCancel} className="w-full rounded-xl px-4 py-3 text-sm font-medium text-ink/50 transition hover:bg-ink/5 hover:text-ink/70">
-            Cancel — leave file alone
-          </button>
-        </div>
+      <div className="border-b border-ink/8 bg-gradient-to-br from-mist to-paper px-5 py-4">
+        <p className="font-mono text-[11px] tracking-[0.18em] text-signal uppercase">Label detected</p>
+        <h2 id="label-found-title" className="mt-1 font-display text-xl font-semibold text-ink">
+          Ready to print
+        </h2>
+        <p className="mt-1 truncate text-sm text-ink/55">{candidate.fileName}</p>
       </div>
-    </div>
+      <div className="flex justify-center bg-mist/60 px-5 py-5">
+        <img
+          src={candidate.labelPreviewUrl}
+          alt="Cropped 4 by 6 label preview"
+          className="h-48 w-32 rounded-sm border border-ink/10 bg-white object-contain shadow-md"
+        />
+      </div>
+      <div className="space-y-2 px-5 py-5">
+        <button type="button" onClick={onPrint} className="w-full rounded-xl bg-signal px-4 py-3 text-sm font-semibold text-white transition hover:bg-signal-dark">
+          Print now
+        </button>
+        <button type="button" onClick={onReview} className="w-full rounded-xl border border-ink/15 bg-white px-4 py-3 text-sm font-semibold text-ink transition hover:border-ink/30 hover:bg-mist">
+          Review
+        </button>
+        <button type="button" onClick={onCancel} className="w-full rounded-xl px-4 py-3 text-sm font-medium text-ink/50 transition hover:bg-ink/5 hover:text-ink/70">
+          Cancel — leave file alone
+        </button>
+      </div>
+    </DialogShell>
   );
 }

@@ -1,0 +1,19 @@
+import type { ReactNode } from "react";
+
+export interface DialogShellProps {
+  /** The id of the element that names the dialog. */
+  labelledBy: string;
+  /** Class list of the full-window backdrop, which also places the card. */
+  backdropClassName: string;
+  cardClassName: string;
+  children: ReactNode;
+}
+
+/** A modal dialog: a backdrop over the whole window holding one card. */
+export function DialogShell({ labelledBy, backdropClassName, cardClassName, children }: DialogShellProps) {
+  return (
+    <div role="dialog" aria-modal="true" aria-labelledby={labelledBy} className={backdropClassName}>
+      <div className={cardClassName}>{children}</div>
+    </div>
+  );
+}
