@@ -4,7 +4,7 @@ JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
 WEB_SOURCES := $(shell find web -path web/node_modules -prune -o -path web/dist -prune -o -path web/test-results -prune -o -type f -print 2>/dev/null)
 
-.PHONY: all setup web native windows build run test test-native test-sanitized test-windows test-fuzz test-web fuzz bench screenshots clean
+.PHONY: all setup web native windows build run test test-format test-native test-sanitized test-windows test-fuzz test-web fuzz bench screenshots clean
 
 all: build
 
@@ -32,8 +32,12 @@ run: build
 	@echo "Windows launcher is at build/windows/parcelot.exe"
 	./build/native/parcelot
 
-test: build test-native test-sanitized test-windows test-fuzz test-web
+test: build test-format test-native test-sanitized test-windows test-fuzz test-web
 	@echo "All test suites passed."
+
+# The launcher's sources as .clang-format lays them out (tables fenced with clang-format off/on).
+test-format: setup
+	clang-format --dry-run --Werror $$(find launcher bench -name '*.cpp' -o -name '*.hpp')
 
 test-native: native
 	cd build/native && ctest --output-on-failure --timeout 120 -j $(JOBS)

@@ -2,11 +2,11 @@
 // GET / at the URL it hands the browser (a fake opener records it), and resident memory while
 // serving; medians of 20 starts, beside the aims. Also prints the executable sizes.
 // Usage: launch_bench LAUNCHER [WINDOWS_EXE]
-#include <arpa/inet.h>
 #include <algorithm>
+#include <arpa/inet.h>
 #include <chrono>
-#include <fcntl.h>
 #include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <netinet/in.h>

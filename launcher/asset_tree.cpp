@@ -65,8 +65,7 @@ Outcome<TreeNode> AssetTree::open(std::string_view name) const {
     std::sort(node.entries.begin(), node.entries.end(),
               [](const DirEntry& a, const DirEntry& b) { return a.name < b.name; });
     if (node.entries.empty() && name != ".") {
-        return failure("open " + std::string(name), std::errc::no_such_file_or_directory,
-                       "file does not exist");
+        return failure("open " + std::string(name), std::errc::no_such_file_or_directory, "file does not exist");
     }
     return node;
 }

@@ -25,7 +25,7 @@ struct DirEntry {
 
 struct TreeNode {
     bool isDir = false;
-    std::string_view data;        // a file's bytes
+    std::string_view data;         // a file's bytes
     std::vector<DirEntry> entries; // a folder's entries, in byte order of their names
 };
 
@@ -46,8 +46,7 @@ class AssetTree {
     Outcome<TreeNode> open(std::string_view name) const;
 
   private:
-    std::shared_ptr<const std::vector<EmbeddedFile>> files_ =
-        std::make_shared<const std::vector<EmbeddedFile>>();
+    std::shared_ptr<const std::vector<EmbeddedFile>> files_ = std::make_shared<const std::vector<EmbeddedFile>>();
     std::string prefix_; // "" or "folder/.../"
 };
 

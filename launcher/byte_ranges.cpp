@@ -17,8 +17,7 @@ std::optional<std::uint64_t> parseNumber(std::string_view s) {
 
 } // namespace
 
-std::variant<std::vector<ByteRange>, RangeError> parseRanges(std::string_view header,
-                                                             std::uint64_t size) {
+std::variant<std::vector<ByteRange>, RangeError> parseRanges(std::string_view header, std::uint64_t size) {
     std::vector<ByteRange> ranges;
     if (header.empty()) return ranges;
     constexpr std::string_view unit = "bytes=";

@@ -17,7 +17,6 @@ enum class RangeError { invalid, noOverlap };
 
 // The ranges of `header` clamped to a file of `size` bytes. An empty header gives no ranges.
 // Ranges that start past the end are dropped; if that leaves none, the result is noOverlap.
-std::variant<std::vector<ByteRange>, RangeError> parseRanges(std::string_view header,
-                                                             std::uint64_t size);
+std::variant<std::vector<ByteRange>, RangeError> parseRanges(std::string_view header, std::uint64_t size);
 
 } // namespace parcelot

@@ -65,8 +65,7 @@ std::optional<MediaType> parseMediaType(std::string_view text) {
     std::size_t semi = text.find(';');
     std::string_view full = trim(text.substr(0, semi));
     std::size_t slash = full.find('/');
-    if (slash == std::string_view::npos || !isToken(full.substr(0, slash)) ||
-        !isToken(full.substr(slash + 1))) {
+    if (slash == std::string_view::npos || !isToken(full.substr(0, slash)) || !isToken(full.substr(slash + 1))) {
         return std::nullopt;
     }
     MediaType media{lower(full), {}};
@@ -110,8 +109,8 @@ std::optional<std::string> acceptRegisteredType(std::string_view extension, std:
     }
     auto media = parseMediaType(value);
     if (!media) return std::nullopt;
-    bool hasCharset = std::any_of(media->params.begin(), media->params.end(),
-                                  [](const auto& p) { return p.first == "charset"; });
+    bool hasCharset =
+        std::any_of(media->params.begin(), media->params.end(), [](const auto& p) { return p.first == "charset"; });
     if (!media->type.starts_with("text/") || hasCharset) return std::string(value);
     std::string out = media->type;
     for (const auto& [key, val] : media->params) {

@@ -31,9 +31,7 @@ inline Failure failure(std::string context, std::errc code, std::string detail =
 }
 
 // result<T, Failure> calls this if value() is used on an error; we never do, so stop hard.
-[[noreturn]] inline void throw_exception_from_error(const Failure&, const boost::source_location&) {
-    std::abort();
-}
+[[noreturn]] inline void throw_exception_from_error(const Failure&, const boost::source_location&) { std::abort(); }
 
 template <class T> using Outcome = boost::system::result<T, Failure>;
 

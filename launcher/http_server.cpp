@@ -284,7 +284,6 @@ asio::awaitable<void> HttpServer::State::session(std::shared_ptr<State> self, st
 #endif
         if (co_await send(reply, head) || !keepAlive) break;
     }
-
 }
 
 HttpServer::State::SessionEnd::~SessionEnd() {
@@ -296,9 +295,7 @@ HttpServer::State::SessionEnd::~SessionEnd() {
     if (state->connections.empty()) state->connectionsGone.notify_all();
 }
 
-HttpServer::HttpServer(Handler handler) : state_(std::make_shared<State>()) {
-    state_->handler = std::move(handler);
-}
+HttpServer::HttpServer(Handler handler) : state_(std::make_shared<State>()) { state_->handler = std::move(handler); }
 
 HttpServer::~HttpServer() = default;
 

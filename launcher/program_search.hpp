@@ -12,9 +12,9 @@
 namespace parcelot {
 
 struct ProgramSearch {
-    std::string path;               // the PATH value
-    std::string pathExt;            // PATHEXT (Windows rules only); empty: ".COM;.EXE;.BAT;.CMD"
-    bool windowsRules = false;      // ';' separator, current directory first, PATHEXT extensions
+    std::string path;          // the PATH value
+    std::string pathExt;       // PATHEXT (Windows rules only); empty: ".COM;.EXE;.BAT;.CMD"
+    bool windowsRules = false; // ';' separator, current directory first, PATHEXT extensions
     std::filesystem::path currentDir;
 };
 

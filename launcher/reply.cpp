@@ -32,8 +32,10 @@ const std::vector<std::string_view>& BodyPieces::next() {
     const auto* multipart = std::get_if<MultipartBody>(&reply_.body);
     if (!multipart) {
         done_ = true;
-        if (const auto* view = std::get_if<std::string_view>(&reply_.body)) pieces_.push_back(*view);
-        else pieces_.emplace_back(std::get<std::string>(reply_.body));
+        if (const auto* view = std::get_if<std::string_view>(&reply_.body))
+            pieces_.push_back(*view);
+        else
+            pieces_.emplace_back(std::get<std::string>(reply_.body));
         return pieces_;
     }
     const auto& ranges = multipart->ranges;
@@ -54,7 +56,8 @@ std::uint64_t Reply::bodySize() const {
     if (const auto* text = std::get_if<std::string>(&body)) return text->size();
     const auto& multipart = std::get<MultipartBody>(body);
     std::uint64_t size = multipart.framing(multipart.ranges.size()).size();
-    for (std::size_t i = 0; i < multipart.ranges.size(); ++i) size += multipart.framing(i).size() + multipart.ranges[i].second;
+    for (std::size_t i = 0; i < multipart.ranges.size(); ++i)
+        size += multipart.framing(i).size() + multipart.ranges[i].second;
     return size;
 }
 

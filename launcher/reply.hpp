@@ -17,8 +17,8 @@ namespace parcelot {
 // reply holds just their positions.
 struct MultipartBody {
     std::string boundary;
-    std::string type;      // the file's content type
-    std::string_view file; // the tree's bytes
+    std::string type;                                            // the file's content type
+    std::string_view file;                                       // the tree's bytes
     std::vector<std::pair<std::uint64_t, std::uint64_t>> ranges; // start and length
 
     // The delimiter and headers before part `i`; with i == ranges.size(), the closing delimiter.

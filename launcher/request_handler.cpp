@@ -48,8 +48,8 @@ std::string randomBoundary() {
 }
 
 std::string contentRange(const ByteRange& range, std::uint64_t size) {
-    return "bytes " + std::to_string(range.start) + "-" + std::to_string(range.start + range.length - 1) +
-           "/" + std::to_string(size);
+    return "bytes " + std::to_string(range.start) + "-" + std::to_string(range.start + range.length - 1) + "/" +
+           std::to_string(size);
 }
 
 // If-Match and If-None-Match against a file that has no entity tag; nothing when the request
@@ -68,7 +68,6 @@ std::optional<Reply> checkPreconditions(const Request& request) {
 }
 
 } // namespace
-
 
 RequestHandler::RequestHandler(AssetTree tree, RegisteredTypesSource registered)
     : tree_(std::move(tree)), types_(std::make_shared<ContentTypes>(std::move(registered))) {}
@@ -101,7 +100,8 @@ Reply RequestHandler::answer(const Request& request) const {
     auto opened = tree_.open(cleaned == "/" ? "." : std::string_view(cleaned).substr(1));
     if (!opened) {
         const auto& code = opened.error().code;
-        if (code == std::errc::no_such_file_or_directory) return withoutBodyForHead(plainTextReply(404, "404 page not found"), head);
+        if (code == std::errc::no_such_file_or_directory)
+            return withoutBodyForHead(plainTextReply(404, "404 page not found"), head);
         if (code == std::errc::permission_denied) return withoutBodyForHead(plainTextReply(403, "403 Forbidden"), head);
         return withoutBodyForHead(plainTextReply(500, "500 Internal Server Error"), head);
     }
@@ -150,7 +150,8 @@ Reply RequestHandler::answer(const Request& request) const {
     }
     Reply reply;
     if (ranges.size() == 1) {
-        reply = Reply{206, {{"Content-Range", contentRange(ranges[0], size)}, {"Content-Type", type}},
+        reply = Reply{206,
+                      {{"Content-Range", contentRange(ranges[0], size)}, {"Content-Type", type}},
                       data.substr(ranges[0].start, ranges[0].length)};
     } else if (ranges.size() > 1) {
         // When the parts and their framing would come to more than the file, the whole file is

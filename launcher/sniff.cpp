@@ -36,6 +36,7 @@ struct Signature {
 
 using namespace std::string_view_literals;
 
+// clang-format off
 const std::array signatures = {
     Signature{"%PDF-"sv, {}, "application/pdf"},
     Signature{"%!PS-Adobe-"sv, {}, "application/postscript"},
@@ -72,6 +73,7 @@ const std::array signatures = {
     Signature{"Rar!\x1A\x07\x01\x00"sv, {}, "application/x-rar-compressed"},
     Signature{"\x00" "asm"sv, {}, "application/wasm"},
 };
+// clang-format on
 
 bool matches(std::string_view data, const Signature& s) {
     if (data.size() < s.pattern.size()) return false;
@@ -97,10 +99,23 @@ bool isMp4(std::string_view data) {
     return false;
 }
 
-const std::array htmlTags = {"<!DOCTYPE HTML"sv, "<HTML"sv, "<HEAD"sv, "<SCRIPT"sv, "<IFRAME"sv,
-                             "<H1"sv,            "<DIV"sv,  "<FONT"sv, "<TABLE"sv,  "<A"sv,
-                             "<STYLE"sv,         "<TITLE"sv, "<B"sv,   "<BODY"sv,   "<BR"sv,
-                             "<P"sv,             "<!--"sv};
+const std::array htmlTags = {"<!DOCTYPE HTML"sv,
+                             "<HTML"sv,
+                             "<HEAD"sv,
+                             "<SCRIPT"sv,
+                             "<IFRAME"sv,
+                             "<H1"sv,
+                             "<DIV"sv,
+                             "<FONT"sv,
+                             "<TABLE"sv,
+                             "<A"sv,
+                             "<STYLE"sv,
+                             "<TITLE"sv,
+                             "<B"sv,
+                             "<BODY"sv,
+                             "<BR"sv,
+                             "<P"sv,
+                             "<!--"sv};
 
 } // namespace
 

@@ -8,7 +8,7 @@ packages=(
   cmake g++ make libboost1.81-dev googletest libgtest-dev       # launcher and its tests
   g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64           # Windows cross build
   wine wine64 xvfb xdotool curl                                  # the Windows program under test
-  clang-14 libclang-rt-14-dev                                    # fuzzing the request handler
+  clang-14 libclang-rt-14-dev clang-format                       # fuzzing the request handler, layout check
   chromium qpdf                                                  # browser tests, test PDFs
   wrk nginx-light                                                # benchmarks
 )

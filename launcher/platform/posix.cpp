@@ -58,8 +58,7 @@ void closeDescriptorsFrom(int first) {
 // Runs a program with its streams on the null device. Detached: through an intermediate child
 // that exits at once, so the program is reparented and never left as a zombie. Otherwise the
 // call waits for the program to end.
-std::optional<Failure> spawn(const std::filesystem::path& program, const std::vector<std::string>& args,
-                             bool detach) {
+std::optional<Failure> spawn(const std::filesystem::path& program, const std::vector<std::string>& args, bool detach) {
     const std::string context = "fork/exec " + program.string();
     std::vector<std::string> owned{program.filename().string()};
     owned.insert(owned.end(), args.begin(), args.end());
@@ -69,7 +68,8 @@ std::optional<Failure> spawn(const std::filesystem::path& program, const std::ve
     const std::string path = program.string();
 
     int errorPipe[2];
-    if (::pipe2(errorPipe, O_CLOEXEC) != 0) return failure(context, boost::system::error_code(errno, boost::system::system_category()));
+    if (::pipe2(errorPipe, O_CLOEXEC) != 0)
+        return failure(context, boost::system::error_code(errno, boost::system::system_category()));
 
     pid_t child = ::fork();
     if (child < 0) {
@@ -163,9 +163,8 @@ void reportError(std::string_view text) {
 void messageBox(std::string_view text, std::string_view caption, unsigned style, std::string_view terminalText) {
     if (hasGraphicalSession()) {
         if (auto zenity = findProgram("zenity", programSearchFromEnvironment())) {
-            std::vector<std::string> args{style == errorStyle ? "--error" : "--info",
-                                          "--title=" + std::string(caption), "--text=" + std::string(text),
-                                          "--no-markup"};
+            std::vector<std::string> args{style == errorStyle ? "--error" : "--info", "--title=" + std::string(caption),
+                                          "--text=" + std::string(text), "--no-markup"};
             if (!spawn(*zenity, args, false)) return;
         }
     }

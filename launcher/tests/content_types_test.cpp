@@ -34,8 +34,8 @@ TEST(ContentTypes, OverlayIsBuiltOnceAndMatchesCaseInsensitively) {
     int builds = 0;
     ContentTypes types([&] {
         ++builds;
-        return RegisteredTypes{{".Mixed", "application/x-mixed"}, {"x", "text/x"}, {".", "text/y"},
-                               {".html", "text/html"}};
+        return RegisteredTypes{
+            {".Mixed", "application/x-mixed"}, {"x", "text/x"}, {".", "text/y"}, {".html", "text/html"}};
     });
     EXPECT_EQ(types.byName("a.MIXED"), "application/x-mixed");
     EXPECT_EQ(types.byName("a.Mixed"), "application/x-mixed");

@@ -31,8 +31,7 @@ struct RunningServer {
 
     HttpServer server;
     std::optional<Failure> listenFailure = server.listen(); // before serve() starts
-    std::future<boost::system::error_code> served =
-        std::async(std::launch::async, [this] { return server.serve(); });
+    std::future<boost::system::error_code> served = std::async(std::launch::async, [this] { return server.serve(); });
     unsigned short port = server.port();
 
     ~RunningServer() {
@@ -94,7 +93,8 @@ TEST(HttpServer, KeepAliveAndPipelining) {
     EXPECT_EQ(redirect[http::field::location], "assets/");
     auto head = client.read(true);
     EXPECT_EQ(head.result_int(), 200);
-    EXPECT_EQ(head[http::field::content_length], std::to_string(test::memoryTree().open("sample-label.pdf")->data.size()));
+    EXPECT_EQ(head[http::field::content_length],
+              std::to_string(test::memoryTree().open("sample-label.pdf")->data.size()));
     auto missing = client.read();
     EXPECT_EQ(missing.result_int(), 404);
     EXPECT_EQ(missing.body(), "404 page not found\n");
@@ -129,9 +129,10 @@ TEST(HttpServer, Http10ClosesUnlessKeptAlive) {
 
 TEST(HttpServer, MalformedRequestGets400AndOthersAreServed) {
     RunningServer running;
-    for (const std::string& garbage : std::vector<std::string>{"GARBAGE\r\n\r\n", "GET / HTTP/9\r\n\r\n", "GET / HTTP/1.1\r\nBad Header\r\n\r\n",
-                                "GET / HTTP/1.1\r\nAccept: */*\r\n\r\n", // HTTP/1.1 without Host
-                                std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11) + "\r\n\r\n"}) {
+    for (const std::string& garbage :
+         std::vector<std::string>{"GARBAGE\r\n\r\n", "GET / HTTP/9\r\n\r\n", "GET / HTTP/1.1\r\nBad Header\r\n\r\n",
+                                  "GET / HTTP/1.1\r\nAccept: */*\r\n\r\n", // HTTP/1.1 without Host
+                                  std::string("\x16\x03\x01\x02\x00\x01\x00\x01\xfc\x03\x03", 11) + "\r\n\r\n"}) {
         Client bad(running.port);
         bad.send(garbage);
         auto res = bad.read();
@@ -181,7 +182,7 @@ TEST(HttpServer, CloseCutsIdleAndBusyConnectionsAndFreesThePort) {
     busy.send(many);
     char start[64];
     asio::read(busy.socket, asio::buffer(start)); // the transfer is under way; stop reading
-    Client fresh(port);                         // accepted, never sends a request
+    Client fresh(port);                           // accepted, never sends a request
 
     auto closed = std::async(std::launch::async, [&] { running.reset(); });
     ASSERT_EQ(closed.wait_for(30s), std::future_status::ready) << "close() must not wait for clients";
@@ -258,7 +259,8 @@ TEST(HttpServer, ManyRangesToClientsThatDoNotReadKeepMemoryBounded) {
     std::string suffixes = "Range: bytes=-1";
     while (suffixes.size() < 63'000) suffixes += ",-1";
     std::string bytes = "Range: bytes=";
-    for (int i = 0; bytes.size() < 63'000; i += 2) bytes += (i ? "," : "") + std::to_string(i) + "-" + std::to_string(i);
+    for (int i = 0; bytes.size() < 63'000; i += 2)
+        bytes += (i ? "," : "") + std::to_string(i) + "-" + std::to_string(i);
     const std::size_t before = residentBytes();
     std::vector<std::unique_ptr<Client>> clients;
     for (int i = 0; i < 50; ++i) {

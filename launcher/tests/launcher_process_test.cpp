@@ -1,9 +1,9 @@
 // The launcher as a real process: a fake URL opener on PATH records what it was given, the
 // terminal message box is dismissed through standard input.
 #include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
-#include <boost/asio/ip/tcp.hpp>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -58,8 +58,10 @@ struct Launched {
         char buffer[4096];
         while (errors.find(text) == std::string::npos && std::chrono::steady_clock::now() < deadline) {
             ssize_t got = ::read(stderrFd, buffer, sizeof buffer);
-            if (got > 0) errors.append(buffer, static_cast<std::size_t>(got));
-            else std::this_thread::sleep_for(10ms);
+            if (got > 0)
+                errors.append(buffer, static_cast<std::size_t>(got));
+            else
+                std::this_thread::sleep_for(10ms);
         }
         return errors;
     }
@@ -120,7 +122,8 @@ std::set<unsigned> listeningPorts(pid_t pid) {
         std::istringstream fields(line);
         std::string slot, local, remote, state, queues, timer, retrans, uid, timeout, inode;
         fields >> slot >> local >> remote >> state >> queues >> timer >> retrans >> uid >> timeout >> inode;
-        if (state == "0A" && inodes.count(inode)) ports.insert(std::stoul(local.substr(local.find(':') + 1), nullptr, 16));
+        if (state == "0A" && inodes.count(inode))
+            ports.insert(std::stoul(local.substr(local.find(':') + 1), nullptr, 16));
     }
     return ports;
 }
@@ -187,7 +190,8 @@ class LauncherProcess : public testing::Test {
     }
     std::string opened() {
         auto deadline = std::chrono::steady_clock::now() + patience;
-        while (!fs::exists(dir / "opened") && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(10ms);
+        while (!fs::exists(dir / "opened") && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(10ms);
         std::this_thread::sleep_for(50ms);
         std::ifstream in(dir / "opened");
         std::stringstream text;
@@ -223,7 +227,8 @@ TEST_F(LauncherProcess, OpensTheBrowserServesAndEndsWithTheBox) {
     ASSERT_GT(worker.size(), 1'000'000u);
     const std::string get = "GET /assets/pdf.worker.min-CLrFZWeq.mjs HTTP/1.1\r\nHost: x\r\nConnection: close\r\n";
     EXPECT_TRUE(body(fetch(port, get + "\r\n")) == worker) << "whole file";
-    EXPECT_TRUE(body(fetch(port, get + "Range: bytes=100000-899999\r\n\r\n")) == worker.substr(100000, 800000)) << "range";
+    EXPECT_TRUE(body(fetch(port, get + "Range: bytes=100000-899999\r\n\r\n")) == worker.substr(100000, 800000))
+        << "range";
 
     EXPECT_EQ(launched->waitExit(), 0);
     EXPECT_TRUE(fetchRoot(port).starts_with("error:")) << "the port refuses after the box is dismissed";
@@ -303,10 +308,18 @@ TEST_F(LauncherProcess, TwoLaunchersGetTwoPorts) {
 // one, which a shim that leaves it queued cannot imitate.)
 TEST_F(LauncherProcess, KeepsAcceptingAfterAnyAcceptError) {
     const std::pair<const char*, int> errors[] = {
-        {"EMFILE", EMFILE},         {"ENFILE", ENFILE},       {"ENOBUFS", ENOBUFS},     {"ENOMEM", ENOMEM},
-        {"EPERM", EPERM},           {"ENETDOWN", ENETDOWN},   {"ENOPROTOOPT", ENOPROTOOPT},
-        {"EHOSTDOWN", EHOSTDOWN},   {"ENONET", ENONET},       {"EHOSTUNREACH", EHOSTUNREACH},
-        {"EOPNOTSUPP", EOPNOTSUPP}, {"ENETUNREACH", ENETUNREACH},
+        {"EMFILE", EMFILE},
+        {"ENFILE", ENFILE},
+        {"ENOBUFS", ENOBUFS},
+        {"ENOMEM", ENOMEM},
+        {"EPERM", EPERM},
+        {"ENETDOWN", ENETDOWN},
+        {"ENOPROTOOPT", ENOPROTOOPT},
+        {"EHOSTDOWN", EHOSTDOWN},
+        {"ENONET", ENONET},
+        {"EHOSTUNREACH", EHOSTUNREACH},
+        {"EOPNOTSUPP", EOPNOTSUPP},
+        {"ENETUNREACH", ENETUNREACH},
     };
     fakeOpener(dir / "bin/xdg-open");
     for (const auto& [name, number] : errors) {

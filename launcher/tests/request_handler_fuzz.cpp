@@ -36,8 +36,8 @@ Request parse(std::string_view bytes) {
 bool insideTree(std::string_view body, const AssetTree& tree) {
     if (body.empty()) return true;
     for (const char* path : {"index.html", "favicon.svg", "sample-label.pdf", "assets/index-Bsl9iLho.css",
-                             "assets/index-rKAf4HAQ.js", "assets/pdf.worker.min-CLrFZWeq.mjs", "odd/noext",
-                             "odd/Z.txt", "odd/sub/x.txt", "odd/index.htm", "odd/a&b<c>\"q'.txt"}) {
+                             "assets/index-rKAf4HAQ.js", "assets/pdf.worker.min-CLrFZWeq.mjs", "odd/noext", "odd/Z.txt",
+                             "odd/sub/x.txt", "odd/index.htm", "odd/a&b<c>\"q'.txt"}) {
         std::string_view data = tree.open(path)->data;
         if (body.data() >= data.data() && body.data() + body.size() <= data.data() + data.size()) return true;
     }

@@ -9,7 +9,11 @@ using namespace parcelot;
 
 namespace {
 
-const std::string sampleSize = std::to_string(std::string_view("%PDF-1.3\n0123456789abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz\n%%EOF\n").size());
+const std::string sampleSize =
+    std::to_string(std::string_view("%PDF-1."
+                                    "3\n0123456789abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz0123456"
+                                    "789abcdefghijklmnopqrstuvwxyz\n%%EOF\n")
+                       .size());
 
 RequestHandler makeHandler() { return RequestHandler(test::memoryTree(), {}); }
 
@@ -19,8 +23,8 @@ struct Case {
     std::string target;
     Headers requestHeaders;
     unsigned status;
-    Headers expectHeaders;              // each must be present with this value
-    std::optional<std::string> body;     // exact body, when given
+    Headers expectHeaders;                // each must be present with this value
+    std::optional<std::string> body;      // exact body, when given
     std::vector<std::string> absent = {}; // headers that must not be there
 };
 
@@ -28,6 +32,7 @@ const std::vector<std::string> noValidators = {"Last-Modified", "ETag", "Cache-C
                                                "Content-Disposition"};
 const Headers notFound = {{"Content-Type", "text/plain; charset=utf-8"}, {"X-Content-Type-Options", "nosniff"}};
 
+// clang-format off
 const std::vector<Case> cases = {
     // Layout, redirects and cleaning.
     {"root", "GET", "/", {}, 200, {{"Content-Type", "text/html; charset=utf-8"}, {"Accept-Ranges", "bytes"}},
@@ -112,6 +117,7 @@ const std::vector<Case> cases = {
     {"If-Range drops the range on GET", "GET", "/favicon.svg", {{"Range", "bytes=0-3"}, {"If-Range", "\"x\""}}, 200, {}, std::nullopt},
     {"If-Range kept for POST", "POST", "/favicon.svg", {{"Range", "bytes=0-3"}, {"If-Range", "\"x\""}}, 206, {}, "<svg"},
 };
+// clang-format on
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.method << " " << c.target; }
 
@@ -157,8 +163,8 @@ TEST(RequestHandler, MultipleRangesAreMultipart) {
     const std::string partType = "\r\nContent-Type: text/javascript; charset=utf-8\r\n\r\n";
     std::string expected = "--" + boundary + "\r\nContent-Range: bytes 0-3/" + total + partType + worker.substr(0, 4) +
                            "\r\n--" + boundary + "\r\nContent-Range: bytes " + std::to_string(worker.size() - 6) + "-" +
-                           std::to_string(worker.size() - 1) + "/" + total + partType + worker.substr(worker.size() - 6) +
-                           "\r\n--" + boundary + "--\r\n";
+                           std::to_string(worker.size() - 1) + "/" + total + partType +
+                           worker.substr(worker.size() - 6) + "\r\n--" + boundary + "--\r\n";
     EXPECT_EQ(reply.bodyText(), expected);
     EXPECT_EQ(reply.header("Content-Length"), std::to_string(expected.size()));
     Reply again = makeHandler()(Request{"GET", target, {{"Range", "bytes=0-3, -6"}}});
@@ -174,7 +180,8 @@ TEST(RequestHandler, MultipartRepliesNeverOutgrowTheFile) {
         return header;
     };
     std::string manySmall = "bytes=";
-    for (int i = 0; manySmall.size() < 63'000; i += 2) manySmall += (i ? "," : "") + std::to_string(i) + "-" + std::to_string(i);
+    for (int i = 0; manySmall.size() < 63'000; i += 2)
+        manySmall += (i ? "," : "") + std::to_string(i) + "-" + std::to_string(i);
     const struct {
         const char* name;
         std::string target;
@@ -188,7 +195,8 @@ TEST(RequestHandler, MultipartRepliesNeverOutgrowTheFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string_view file = test::memoryTree().open(c.target == "/" ? "index.html" : c.target.substr(1))->data;
+        const std::string_view file =
+            test::memoryTree().open(c.target == "/" ? "index.html" : c.target.substr(1))->data;
         Reply reply = makeHandler()(Request{"GET", c.target, {{"Range", c.range}}});
         EXPECT_EQ(reply.status, c.status);
         EXPECT_LE(reply.bodySize(), file.size());

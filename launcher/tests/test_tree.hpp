@@ -22,7 +22,9 @@ inline AssetTree memoryTree() {
     static const EmbeddedFile files[] = {
         {"dist/index.html", "<!doctype html><div id=\"root\"></div>\n"},
         {"dist/favicon.svg", "<svg xmlns=\"http://www.w3.org/2000/svg\"></svg>\n"},
-        {"dist/sample-label.pdf", "%PDF-1.3\n0123456789abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz\n%%EOF\n"},
+        {"dist/sample-label.pdf", "%PDF-1."
+                                  "3\n0123456789abcdefghijklmnopqrstuvwxyz0123456789abcdefghijklmnopqrstuvwxyz012345678"
+                                  "9abcdefghijklmnopqrstuvwxyz\n%%EOF\n"},
         {"dist/assets/index-Bsl9iLho.css", "body{margin:0}\n"},
         {"dist/assets/index-rKAf4HAQ.js", "export {};\n"},
         {"dist/assets/pdf.worker.min-CLrFZWeq.mjs", workerModule()},

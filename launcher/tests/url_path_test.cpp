@@ -7,11 +7,13 @@
 using namespace parcelot;
 
 TEST(UrlPath, Clean) {
+    // clang-format off
     const std::pair<const char*, const char*> rows[] = {
         {"/", "/"},          {"", "/"},           {"//a//b", "/a/b"},    {"/a/./b/", "/a/b"},
         {"/a/../b", "/b"},   {"/../../a", "/a"},  {"/a/b/..", "/a"},     {"/..", "/"},
         {"/a/.../b", "/a/.../b"}, {"/a\\..\\b", "/a\\..\\b"},
     };
+    // clang-format on
     for (const auto& [in, out] : rows) EXPECT_EQ(cleanPath(in), out) << in;
 }
 
@@ -36,11 +38,13 @@ TEST(UrlPath, EscapeAndLastElement) {
 }
 
 TEST(Utf8, Validity) {
+    // clang-format off
     const std::pair<std::string, bool> rows[] = {
         {"plain", true},       {"\xC3\xA9", true},         {"\xE2\x82\xAC", true}, {"\xF0\x9F\x93\xA6", true},
         {"\xFF", false},       {"\xC0\xAF", false},        {"\xE0\x80\xAF", false}, {"\xED\xA0\x80", false},
         {"\xF4\x90\x80\x80", false}, {"\xC3", false},      {"\xE2\x82", false},
     };
+    // clang-format on
     for (const auto& [text, valid] : rows) EXPECT_EQ(isValidUtf8(text), valid);
 }
 
