@@ -1,107 +1,68 @@
-// The root view and controller: page state, the file queue and its drain loop, notices, the
-// stored option and the folder watcher.
+// The root view and controller's wiring: the controller's rules live in controller.ts; this
+// runs their effects (extraction, printing, the notice timer), keeps the stored option and drives
+// the folder watcher.
 import { useCallback, useEffect, useRef, useState } from "react";
-import type { LabelCandidate, Settings, Toast } from "../shared/types";
+import type { Settings } from "../shared/types";
+import { classNames } from "./classNames";
+import { type ControllerEffect, type ControllerEvent, initialState, step } from "./controller";
 import { DropZone } from "./DropZone";
 import { LabelFoundPrompt } from "./LabelFoundPrompt";
-import { classNames } from "./classNames";
 import { Notice } from "./Notice";
 import { ReviewDialog } from "./ReviewDialog";
 import { browserServices, type AppServices, type Watcher } from "./services";
 import { loadSettings, saveSettings } from "./settings";
 
+export { idleStatus } from "./controller";
 export const noticeDurationMs = 4200;
-export const idleStatus = "Drop a PDF or watch your Downloads folder";
 
 export function App({ services = browserServices }: { services?: AppServices }) {
   const [settings, setSettings] = useState<Settings>(() => loadSettings());
-  const [busy, setBusy] = useState(false);
+  const [state, setState] = useState(initialState);
   const [watching, setWatching] = useState(false);
-  const [candidate, setCandidate] = useState<LabelCandidate | null>(null);
-  const [reviewing, setReviewing] = useState(false);
-  const [toast, setToast] = useState<Toast | null>(null);
-  const [status, setStatus] = useState(idleStatus);
   const [folderWatchSupported] = useState(() => services.canWatchFolders());
+  const { checking, candidate, reviewing, toast, status } = state;
 
-  const queue = useRef<File[]>([]);
-  const processing = useRef(false);
+  const current = useRef(state);
   const watcher = useRef<Watcher | null>(null);
   const starting = useRef(false);
   const latestSettings = useRef(settings);
-  const latestCandidate = useRef(candidate);
 
   useEffect(() => {
     latestSettings.current = settings;
     saveSettings(settings);
   }, [settings]);
-  useEffect(() => {
-    latestCandidate.current = candidate;
-  }, [candidate]);
-  useEffect(() => {
-    if (!toast) return;
-    const timer = setTimeout(() => setToast(null), noticeDurationMs);
-    return () => clearTimeout(timer);
-  }, [toast]);
   useEffect(() => () => watcher.current?.stop(), []);
 
-  const notify = useCallback((tone: Toast["tone"], message: string) => setToast({ tone, message }), []);
-
-  const drainQueue = useCallback(async () => {
-    if (processing.current) return;
-    processing.current = true;
-    setBusy(true);
-    try {
-      while (queue.current.length > 0) {
-        const file = queue.current.shift()!;
-        setStatus(`Checking ${file.name}…`);
-        const result = await services
-          .extractLabel(file)
-          .catch(() => ({ ok: false as const, reason: "Failed to read PDF", fileName: file.name }));
-        if (!result.ok) {
-          notify("warn", `${result.fileName}: ${result.reason}`);
-          setStatus("Waiting for the next label PDF");
-          continue;
+  // Steps the controller and runs what it asks for. An extraction reports back as an event; one
+  // that rejects counts as a file that could not be read.
+  const dispatch = useCallback(
+    (event: ControllerEvent) => {
+      const next = step(current.current, event);
+      current.current = next.state;
+      setState(next.state);
+      next.effects.forEach((effect: ControllerEffect) => {
+        if (effect.type === "print") {
+          services.printLabel(effect.imageUrl);
+          return;
         }
-        const { autoPrint } = latestSettings.current;
-        setCandidate(result.candidate);
-        setReviewing(false);
-        setStatus(`Label ready · ${result.candidate.fileName}`);
-        if (!autoPrint) break;
-        services.printLabel(result.candidate.labelPreviewUrl);
-        notify("ok", "Print dialog opened");
-        setCandidate(null);
-      }
-    } finally {
-      processing.current = false;
-      setBusy(false);
-    }
-  }, [services, notify]);
-
-  const handleFiles = useCallback(
-    async (files: ArrayLike<File>) => {
-      queue.current.push(...Array.from(files));
-      await drainQueue();
+        const { file } = effect;
+        void services
+          .extractLabel(file)
+          .catch(() => ({ ok: false as const, reason: "Failed to read PDF", fileName: file.name }))
+          .then((result) => dispatch({ type: "extracted", result, autoPrint: latestSettings.current.autoPrint }));
+      });
     },
-    [drainQueue],
+    [services],
   );
 
-  const handlePrint = () => {
-    const offered = latestCandidate.current;
-    if (!offered) return;
-    services.printLabel(offered.labelPreviewUrl);
-    notify("ok", "Print dialog opened");
-    setCandidate(null);
-    setReviewing(false);
-    setStatus(idleStatus);
-    void drainQueue();
-  };
+  useEffect(() => {
+    if (!toast) return;
+    const timer = setTimeout(() => dispatch({ type: "noticeExpired", toast }), noticeDurationMs);
+    return () => clearTimeout(timer);
+  }, [toast, dispatch]);
 
-  const handleCancel = () => {
-    setCandidate(null);
-    setReviewing(false);
-    setStatus("Left file alone · waiting for the next label");
-    void drainQueue();
-  };
+  const notify = (tone: "ok" | "warn", message: string) => dispatch({ type: "notify", tone, message });
+  const handleFiles = (files: ArrayLike<File>) => dispatch({ type: "filesAdded", files: Array.from(files) });
 
   const toggleWatching = async () => {
     if (watching) {
@@ -111,44 +72,40 @@ export function App({ services = browserServices }: { services?: AppServices }) 
       return;
     }
     if (starting.current) return; // a folder is being picked and primed already
-    const current: Watcher = services.createWatcher({
-      onPdf: (file) => {
-        queue.current.push(file);
-        void drainQueue();
-      },
+    const created: Watcher = services.createWatcher({
+      onPdf: (file) => dispatch({ type: "filesAdded", files: [file] }),
       onError: (message) => notify("warn", message),
       onStatus: (message) => {
-        setStatus(message);
+        dispatch({ type: "status", message });
         // The watcher stopped itself (lost access): offer to watch again.
-        if (watcher.current === current && !starting.current && !current.isWatching) {
+        if (watcher.current === created && !starting.current && !created.isWatching) {
           watcher.current = null;
           setWatching(false);
         }
       },
     });
-    watcher.current = current;
+    watcher.current = created;
     starting.current = true;
     try {
-      await current.start();
+      await created.start();
     } finally {
       starting.current = false;
     }
-    if (watcher.current === current && !current.isWatching) watcher.current = null;
-    setWatching(current.isWatching);
+    if (watcher.current === created && !created.isWatching) watcher.current = null;
+    setWatching(created.isWatching);
   };
 
   const loadSample = async () => {
     try {
       const response = await fetch(new URL("sample-label.pdf", window.location.href));
       if (!response.ok) throw new Error(`HTTP ${response.status}`);
-      const file = new File([await response.blob()], "sample-label.pdf", { type: "application/pdf" });
-      await handleFiles([file]);
+      handleFiles([new File([await response.blob()], "sample-label.pdf", { type: "application/pdf" })]);
     } catch {
       notify("warn", "Could not load the sample label PDF");
     }
   };
 
-  const blocked = busy || candidate !== null;
+  const blocked = checking !== null || candidate !== null;
   const watchDisabled = !folderWatchSupported && !watching;
 
   return (
@@ -170,7 +127,7 @@ export function App({ services = browserServices }: { services?: AppServices }) 
         </header>
 
         <section className="animate-fade space-y-5 [animation-delay:80ms]">
-          <DropZone busy={blocked} onFiles={(files) => void handleFiles(files)} />
+          <DropZone busy={blocked} onFiles={handleFiles} />
           <div className="flex flex-col gap-3 sm:flex-row">
             <button
               type="button"
@@ -222,9 +179,16 @@ export function App({ services = browserServices }: { services?: AppServices }) 
       </main>
 
       {candidate && !reviewing && (
-        <LabelFoundPrompt candidate={candidate} onPrint={handlePrint} onReview={() => setReviewing(true)} onCancel={handleCancel} />
+        <LabelFoundPrompt
+          candidate={candidate}
+          onPrint={() => dispatch({ type: "print" })}
+          onReview={() => dispatch({ type: "review" })}
+          onCancel={() => dispatch({ type: "cancel" })}
+        />
       )}
-      {candidate && reviewing && <ReviewDialog candidate={candidate} onPrint={handlePrint} onClose={() => setReviewing(false)} />}
+      {candidate && reviewing && (
+        <ReviewDialog candidate={candidate} onPrint={() => dispatch({ type: "print" })} onClose={() => dispatch({ type: "closeReview" })} />
+      )}
       {toast && <Notice toast={toast} />}
     </div>
   );
