@@ -88,8 +88,8 @@ it("prints stage timings and ratios", async () => {
   configurePdfEngine();
   const files = {
     sample: new File([await (await fetch("/sample-label.pdf")).arrayBuffer()], "sample-label.pdf", { type: "application/pdf" }),
-    vector: new File([await vectorLabelPdf()], "a4-vector.pdf", { type: "application/pdf" }),
-    quarter: new File([(await quarterSheetLabelPdf()).bytes], "a4-quarter.pdf", { type: "application/pdf" }),
+    vector: new File([(await vectorLabelPdf()) as BlobPart], "a4-vector.pdf", { type: "application/pdf" }),
+    quarter: new File([(await quarterSheetLabelPdf()).bytes as BlobPart], "a4-quarter.pdf", { type: "application/pdf" }),
   };
   const keys = ["sample", "vector", "quarter"] as const;
   const samples: Record<keyof typeof files, Timings[]> = { sample: [], vector: [], quarter: [] };
