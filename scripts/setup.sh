@@ -26,10 +26,12 @@ fi
 # Node.js 20 and npm come with the machine image; Debian's own Node.js is too old for the web build.
 command -v node >/dev/null || { echo "Node.js 20 is required (node not found on PATH)" >&2; exit 1; }
 
-if [[ -f web/package-lock.json ]]; then
-  stamp=web/node_modules/.installed-lock
-  if [[ ! -f $stamp ]] || ! cmp -s web/package-lock.json "$stamp"; then
-    (cd web && npm ci --no-audit --no-fund)
-    cp web/package-lock.json "$stamp"
+# The web app's packages, and the linter's, which keeps a TypeScript of its own (see web/lint).
+for dir in web web/lint; do
+  [[ -f $dir/package-lock.json ]] || continue
+  stamp=$dir/node_modules/.installed-lock
+  if [[ ! -f $stamp ]] || ! cmp -s "$dir/package-lock.json" "$stamp"; then
+    (cd "$dir" && npm ci --no-audit --no-fund)
+    cp "$dir/package-lock.json" "$stamp"
   fi
-fi
+done

@@ -1,7 +1,7 @@
 // The root view and controller's wiring: the controller's rules live in controller.ts; this
 // runs their effects (extraction, printing, the notice timer), keeps the stored option and drives
 // the folder watcher.
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import type { Settings } from "../shared/types";
 import { classNames } from "./classNames";
 import { type ControllerEffect, type ControllerEvent, initialState, step } from "./controller";
@@ -35,8 +35,8 @@ export function App({ services = browserServices }: { services?: AppServices }) 
 
   // Steps the controller and runs what it asks for. An extraction reports back as an event; one
   // that rejects counts as a file that could not be read.
-  const dispatch = useCallback(
-    (event: ControllerEvent) => {
+  const dispatch = useMemo(() => {
+    const apply = (event: ControllerEvent): void => {
       const next = step(current.current, event);
       current.current = next.state;
       setState(next.state);
@@ -49,11 +49,11 @@ export function App({ services = browserServices }: { services?: AppServices }) 
         void services
           .extractLabel(file)
           .catch(() => ({ ok: false as const, reason: "Failed to read PDF", fileName: file.name }))
-          .then((result) => dispatch({ type: "extracted", result, autoPrint: latestSettings.current.autoPrint }));
+          .then((result) => apply({ type: "extracted", result, autoPrint: latestSettings.current.autoPrint }));
       });
-    },
-    [services],
-  );
+    };
+    return apply;
+  }, [services]);
 
   useEffect(() => {
     if (!toast) return;
