@@ -184,7 +184,7 @@ export function makeSampleLabelPdf() {
     offsets.push(length);
     const [dict, stream] = Array.isArray(object) ? object : [object, null];
     const pieces = [Buffer.from(`${index + 1} 0 obj\n${dict}\n`, "latin1")];
-    if (stream) pieces.push(Buffer.from("stream\n"), stream, Buffer.from("\nendstream\n"));
+    if (stream) pieces.push(Buffer.from("stream\n"), /** @type {Buffer<ArrayBuffer>} */ (stream), Buffer.from("\nendstream\n"));
     pieces.push(Buffer.from("endobj\n"));
     for (const piece of pieces) {
       parts.push(piece);
@@ -198,7 +198,7 @@ export function makeSampleLabelPdf() {
   return Buffer.concat(parts);
 }
 
-if (process.argv[1] && import.meta.url.endsWith(process.argv[1].split("/").pop())) {
+if (process.argv[1] && import.meta.url.endsWith(process.argv[1].split("/").pop() ?? "")) {
   const output = process.argv[2];
   if (!output) {
     console.error("usage: make-sample-label.mjs OUTPUT.pdf");

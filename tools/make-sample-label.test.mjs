@@ -45,7 +45,7 @@ describe("sample label PDF", () => {
   const parsed = objects(pdf);
   const page = [...parsed.values()].find((o) => o.dict.includes("/Type /Page "));
   const image = [...parsed.values()].find((o) => o.dict.includes("/Subtype /Image"));
-  const contents = parsed.get(Number(/\/Contents (\d+) 0 R/.exec(page.dict)[1]));
+  const contents = parsed.get(Number(/\/Contents (\d+) 0 R/.exec(page.dict)?.[1]));
 
   it("is the generator's output", () => {
     expect(Buffer.compare(makeSampleLabelPdf(), pdf)).toBe(0);
@@ -56,7 +56,7 @@ describe("sample label PDF", () => {
     expect(page.dict).toContain("/MediaBox [0 0 792 612]");
     expect(page.dict).toContain("/Rotate 0");
     expect(page.dict).toMatch(/\/XObject << \/FormXob\.\S+ \d+ 0 R >>/);
-    const font = parsed.get(Number(/\/Font << \/F1 (\d+) 0 R >>/.exec(page.dict)[1]));
+    const font = parsed.get(Number(/\/Font << \/F1 (\d+) 0 R >>/.exec(page.dict)?.[1]));
     expect(font.dict).toMatch(/\/Subtype \/Type1.*\/BaseFont \/Helvetica \/Encoding \/WinAnsiEncoding/);
     expect(pdf.toString("latin1")).toMatch(/\/Info \d+ 0 R/);
   });
