@@ -1,6 +1,7 @@
 #include "http_server.hpp"
 
 #include <boost/asio/as_tuple.hpp>
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/co_spawn.hpp>
 #include <boost/asio/detached.hpp>
 #include <boost/asio/post.hpp>
@@ -105,7 +106,7 @@ constexpr std::size_t sendFileThreshold = 64 * 1024;
 #ifdef __linux__
 asio::awaitable<error_code> sendFileRegion(tcp::socket& socket, platform::FileRegion region, std::size_t length) {
     error_code ec;
-    socket.native_non_blocking(true, ec);
+    if (!socket.native_non_blocking()) socket.native_non_blocking(true, ec); // once per connection
     if (ec) co_return ec;
     auto offset = static_cast<off_t>(region.offset);
     while (length > 0) {
@@ -127,11 +128,19 @@ asio::awaitable<error_code> sendFileRegion(tcp::socket& socket, platform::FileRe
 
 } // namespace
 
+// Connections are spread over event loops, one per serving thread, and each stays on its loop:
+// its work never hands over between threads. The first loop also runs the acceptor.
 struct HttpServer::State {
+    using Loop = asio::io_context;
+    using KeepRunning = asio::executor_work_guard<Loop::executor_type>;
+
     Handler handler;
-    asio::io_context io;
+    Loop io;
     tcp::acceptor acceptor{io};
     Strand acceptStrand = asio::make_strand(io);
+    std::vector<std::unique_ptr<Loop>> otherLoops;
+    std::vector<KeepRunning> keepRunning; // the other loops run, idle or not, until close()
+    std::size_t nextLoop = 0;
     std::mutex mutex;
     bool closing = false;
     bool serving = false;
@@ -155,7 +164,9 @@ struct HttpServer::State {
 asio::awaitable<void> HttpServer::State::acceptLoop(std::shared_ptr<State> self) {
     auto delay = std::chrono::milliseconds(5);
     while (true) {
-        auto [ec, socket] = co_await acceptor.async_accept(asio::make_strand(io), tuple_awaitable);
+        Loop& loop = nextLoop == 0 ? io : *otherLoops[nextLoop - 1];
+        nextLoop = (nextLoop + 1) % (otherLoops.size() + 1);
+        auto [ec, socket] = co_await acceptor.async_accept(loop, tuple_awaitable);
         if (ec) {
             {
                 std::lock_guard lock(mutex);
@@ -308,17 +319,21 @@ unsigned short HttpServer::port() const {
 
 error_code HttpServer::serve() {
     auto state = state_;
+    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
     {
         std::lock_guard lock(state->mutex);
         if (state->closing || state->serving || !state->acceptor.is_open()) return asio::error::operation_aborted;
         state->serving = true;
+        for (unsigned i = 1; i < threads; ++i) {
+            state->otherLoops.push_back(std::make_unique<State::Loop>(1));
+            state->keepRunning.push_back(asio::make_work_guard(*state->otherLoops.back()));
+        }
     }
     asio::co_spawn(state->acceptStrand, state->acceptLoop(state),
                    [state](std::exception_ptr) { state->acceptDone.set_value(); });
 
-    const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 2u, 4u);
     std::vector<std::thread> workers;
-    for (unsigned i = 1; i < threads; ++i) workers.emplace_back([state] { state->io.run(); });
+    for (auto& loop : state->otherLoops) workers.emplace_back([&loop] { loop->run(); });
     state->io.run();
     for (auto& worker : workers) worker.join();
     return state->acceptResult;
@@ -356,6 +371,7 @@ void HttpServer::close() {
         });
     }
     state->connectionsGone.wait(lock, [&] { return state->connections.empty(); });
+    state->keepRunning.clear(); // the other loops end once idle
 }
 
 } // namespace parcelot
