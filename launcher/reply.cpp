@@ -2,9 +2,9 @@
 #include "text.hpp"
 
 #include <algorithm>
-#include <cctype>
 
 namespace parcelot {
+
 std::string_view findHeader(const Headers& headers, std::string_view name) {
     for (const auto& [key, value] : headers) {
         if (equalsIgnoreCase(key, name)) return value;

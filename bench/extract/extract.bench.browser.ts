@@ -50,7 +50,7 @@ async function timedStages(file: File): Promise<Timings> {
   } else {
     const raster = await renderPage(page, 2);
     lap("page render");
-    const crop = findInkCrop(raster) ?? { x: 0, y: 0, width: raster.width, height: raster.height };
+    const crop = findInkCrop(raster);
     lap("crop");
     label = await renderCropOnLabel(page, 2, crop);
     lap("label render");

@@ -20,8 +20,7 @@ export function isPdfFile(file: Pick<File, "name" | "type">): boolean {
  */
 async function pageCropLabel(page: PDFPageProxy): Promise<HTMLCanvasElement> {
   const raster = await renderPage(page, pageCropScale);
-  const crop = findInkCrop(raster) ?? { x: 0, y: 0, width: raster.width, height: raster.height };
-  return renderCropOnLabel(page, pageCropScale, crop);
+  return renderCropOnLabel(page, pageCropScale, findInkCrop(raster));
 }
 
 export async function extractLabel(file: File): Promise<ExtractionResult> {

@@ -56,15 +56,17 @@ export async function renderPage(page: PDFPageProxy, scale: number): Promise<HTM
 }
 
 /**
- * The part `crop` of the page's render at `scale`, rendered again straight onto a white label
- * raster where cropping, turning and fitting that render would put it. Text, lines and barcodes
- * are drawn at the label's own resolution instead of being enlarged from the first render.
+ * The part `crop` of the page's render at `scale` (the whole render when there is no crop, as for
+ * a page without ink), rendered again straight onto a white label raster where cropping, turning
+ * and fitting that render would put it. Text, lines and barcodes are drawn at the label's own
+ * resolution instead of being enlarged from the first render.
  */
-export async function renderCropOnLabel(page: PDFPageProxy, scale: number, crop: Rect): Promise<HTMLCanvasElement> {
+export async function renderCropOnLabel(page: PDFPageProxy, scale: number, crop?: Rect): Promise<HTMLCanvasElement> {
+  const first = page.getViewport({ scale });
+  crop ??= { x: 0, y: 0, width: Math.ceil(first.width), height: Math.ceil(first.height) };
   const fit = fitOnLabel(crop.width, crop.height);
   const { canvas, context } = createWhiteCanvas(labelRaster.width, labelRaster.height);
   if (!context) throw new Error(noContextMessage);
-  const first = page.getViewport({ scale });
   const s = fit.scale;
   // The first render's point (u, v) lands at s·(u, v) unturned, or at s·(first.height − v, u) when
   // the view is turned clockwise; the offsets move the crop's top left corner (after the turn, its

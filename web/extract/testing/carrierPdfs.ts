@@ -75,7 +75,7 @@ class Sheet {
     this.page.pushOperators(pushGraphicsState(), concatTransformationMatrix(w, 0, 0, h, x, y), drawObject(name), popGraphicsState());
   }
 
-  /** A barcode as a grey image of `pixels` samples, `perModule` samples to a module, drawn `module` points to a module. */
+  /** A barcode as a grey image, `perModule` samples to a module, drawn `module` points to a module (bars `barHeight` tall). */
   barcodeImage(barcode: Barcode, perModule: number, module: number, x: number, y: number, barHeight?: number) {
     const grid = moduleGrid(barcode);
     const width = grid.columns * perModule;

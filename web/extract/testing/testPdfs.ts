@@ -45,7 +45,7 @@ export async function newPage({ size = letter, rotate = 0 }: PageSpec = {}) {
   return { doc, page };
 }
 
-export function rawImage(doc: PDFDocument, width: number, height: number, pixels: Pixels | "mask", data?: Uint8Array): PDFRef {
+function rawImage(doc: PDFDocument, width: number, height: number, pixels: Pixels | "mask", data?: Uint8Array): PDFRef {
   const samples = data ?? framedPicture(width, height, pixels === "mask" ? "gray1" : pixels);
   const dict: Record<string, unknown> = { Type: "XObject", Subtype: "Image", Width: width, Height: height };
   if (pixels === "mask") Object.assign(dict, { ImageMask: true, BitsPerComponent: 1 });
@@ -53,7 +53,7 @@ export function rawImage(doc: PDFDocument, width: number, height: number, pixels
   return doc.context.register(doc.context.flateStream(samples, dict as never));
 }
 
-export function addContent(doc: PDFDocument, page: ReturnType<PDFDocument["addPage"]>, ops: string | Uint8Array) {
+function addContent(doc: PDFDocument, page: ReturnType<PDFDocument["addPage"]>, ops: string | Uint8Array) {
   const bytes = typeof ops === "string" ? new TextEncoder().encode(ops) : ops;
   page.node.addContentStream(doc.context.register(doc.context.stream(bytes)));
 }
