@@ -79,5 +79,8 @@ for path in "$worker" "" "favicon.svg"; do
       "$(column 1)" "$(column 2)" "$(column 3)" "$(column 4)" "$(median <<<"$ratios")" "$low" "$high"
   done
 done
-rss=$(awk '/VmRSS/ { printf "%.1f MB", $2 / 1024 }' "/proc/$launcher_pid/status")
-echo "launcher resident memory after the run: $rss"
+# Resident memory, split into the process's own and the pages of its executable file it has read
+# (the embedded files it served, shared with the page cache).
+awk '/^(VmRSS|RssAnon|RssFile):/ { kb[$1] = $2 }
+  END { printf "launcher resident memory after the run: %.1f MB (%.1f MB its own, %.1f MB file pages)\n",
+        kb["VmRSS:"] / 1024, kb["RssAnon:"] / 1024, kb["RssFile:"] / 1024 }' "/proc/$launcher_pid/status"

@@ -28,11 +28,6 @@
 #include <thread>
 #include <vector>
 
-#ifdef __linux__
-#include <netinet/tcp.h>
-#include <sys/sendfile.h>
-#endif
-
 namespace parcelot {
 
 namespace asio = boost::asio;
@@ -98,33 +93,6 @@ std::string serializeHead(const Reply& reply, bool keepAlive, bool http10) {
     }
     return head + "\r\n";
 }
-
-// Large bodies that lie in the executable's own file go out with sendfile, so the kernel copies
-// them from the page cache without a pass through our memory.
-constexpr std::size_t sendFileThreshold = 64 * 1024;
-
-#ifdef __linux__
-asio::awaitable<error_code> sendFileRegion(tcp::socket& socket, platform::FileRegion region, std::size_t length) {
-    error_code ec;
-    if (!socket.native_non_blocking()) socket.native_non_blocking(true, ec); // once per connection
-    if (ec) co_return ec;
-    auto offset = static_cast<off_t>(region.offset);
-    while (length > 0) {
-        ssize_t sent = ::sendfile(socket.native_handle(), region.fd, &offset, length);
-        if (sent > 0) {
-            length -= static_cast<std::size_t>(sent);
-        } else if (sent < 0 && errno == EINTR) {
-            continue;
-        } else if (sent < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) {
-            auto [waited] = co_await socket.async_wait(tcp::socket::wait_write, tuple_awaitable);
-            if (waited) co_return waited;
-        } else {
-            co_return sent == 0 ? error_code(asio::error::eof) : error_code(errno, boost::system::system_category());
-        }
-    }
-    co_return error_code{};
-}
-#endif
 
 } // namespace
 
@@ -278,21 +246,6 @@ asio::awaitable<void> HttpServer::State::session(std::shared_ptr<State> self, st
         Reply reply = handler(request);
         frameContentLength(reply);
         std::string head = serializeHead(reply, keepAlive, message.version() == 10);
-#ifdef __linux__
-        const auto* body = std::get_if<std::string_view>(&reply.body);
-        if (body && body->size() >= sendFileThreshold) {
-            if (auto region = platform::executableFileRegion(body->data(), body->size())) {
-                // Corked, the header leaves in the same packets as the start of the file.
-                int on = 1, off = 0;
-                ::setsockopt(socket.native_handle(), IPPROTO_TCP, TCP_CORK, &on, sizeof on);
-                auto [hec, hn] = co_await asio::async_write(socket, asio::buffer(head), tuple_awaitable);
-                error_code sent = hec ? hec : co_await sendFileRegion(socket, *region, body->size());
-                ::setsockopt(socket.native_handle(), IPPROTO_TCP, TCP_CORK, &off, sizeof off);
-                if (sent || !keepAlive) break;
-                continue;
-            }
-        }
-#endif
         if (co_await send(reply, head) || !keepAlive) break;
     }
 }

@@ -4,7 +4,6 @@
 #include "../content_types.hpp"
 #include "../failure.hpp"
 
-#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -34,14 +33,6 @@ std::optional<Failure> startDetached(const std::filesystem::path& program, const
 
 // The machine's registered content types by extension (none where the platform has no registry).
 RegisteredTypes registeredContentTypes();
-
-// Where bytes of this executable's read-only data lie in its own file, so that they can be sent
-// straight from the file; nothing where the platform cannot say.
-struct FileRegion {
-    int fd = -1;
-    std::uint64_t offset = 0;
-};
-std::optional<FileRegion> executableFileRegion(const void* data, std::size_t size);
 
 // Tells a developer of an internal failure that the user need not see: standard error on POSIX,
 // the debugger's output on Windows.

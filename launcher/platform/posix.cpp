@@ -5,10 +5,6 @@
 #include "../program_search.hpp"
 
 #include <cerrno>
-#include <mutex>
-#ifdef __linux__
-#include <link.h>
-#endif
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -184,66 +180,5 @@ std::optional<Failure> startDetached(const std::filesystem::path& program, const
 }
 
 RegisteredTypes registeredContentTypes() { return {}; }
-
-#ifdef __linux__
-namespace {
-
-struct Segment {
-    std::uintptr_t start;
-    std::uintptr_t size;
-    std::uint64_t fileOffset;
-};
-
-// The file-backed parts of the executable's loadable segments, and the executable file itself
-// (the very inode that is mapped, even if replaced on disk since). Opening the file can fail for a
-// while, for instance when descriptors run out; it is tried again on the next call.
-struct ExecutableImage {
-    std::mutex mutex;
-    int fd = -1;
-    std::vector<Segment> segments;
-
-    int file() {
-        std::lock_guard lock(mutex);
-        if (fd < 0) fd = ::open("/proc/self/exe", O_RDONLY | O_CLOEXEC);
-        return fd;
-    }
-};
-
-ExecutableImage& executableImage() {
-    static ExecutableImage image;
-    static std::once_flag once;
-    std::call_once(once, [] {
-        ::dl_iterate_phdr(
-            [](dl_phdr_info* info, std::size_t, void*) {
-                // The first object listed is the executable itself.
-                for (int i = 0; i < info->dlpi_phnum; ++i) {
-                    const auto& header = info->dlpi_phdr[i];
-                    if (header.p_type != PT_LOAD) continue;
-                    image.segments.push_back({info->dlpi_addr + header.p_vaddr, header.p_filesz, header.p_offset});
-                }
-                return 1;
-            },
-            nullptr);
-    });
-    return image;
-}
-
-} // namespace
-
-std::optional<FileRegion> executableFileRegion(const void* data, std::size_t size) {
-    auto& image = executableImage();
-    const auto address = reinterpret_cast<std::uintptr_t>(data);
-    for (const auto& segment : image.segments) {
-        if (address >= segment.start && address + size <= segment.start + segment.size) {
-            int fd = image.file();
-            if (fd < 0) return std::nullopt;
-            return FileRegion{fd, segment.fileOffset + (address - segment.start)};
-        }
-    }
-    return std::nullopt;
-}
-#else
-std::optional<FileRegion> executableFileRegion(const void*, std::size_t) { return std::nullopt; }
-#endif
 
 } // namespace parcelot::platform

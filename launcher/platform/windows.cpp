@@ -98,8 +98,6 @@ std::optional<Failure> startDetached(const std::filesystem::path& program, const
     return result;
 }
 
-std::optional<FileRegion> executableFileRegion(const void*, std::size_t) { return std::nullopt; }
-
 RegisteredTypes registeredContentTypes() {
     RegisteredTypes types;
     wchar_t name[256];

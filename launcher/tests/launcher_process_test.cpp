@@ -221,7 +221,7 @@ TEST_F(LauncherProcess, OpensTheBrowserServesAndEndsWithTheBox) {
               "Parcelot is open in your browser at " + url.substr(0, url.size() - 1) +
                   "\n\nWhen you are finished, press Enter (or Ctrl+C) to close Parcelot.\n");
 
-    // Large files go out straight from the executable's own file; the bytes must be the tree's.
+    // The largest file, whole and in part, comes back byte for byte as the tree holds it.
     std::ifstream in(std::string(PARCELOT_FIXTURE_DIR) + "/assets/pdf.worker.min-CLrFZWeq.mjs", std::ios::binary);
     const std::string worker((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_GT(worker.size(), 1'000'000u);
