@@ -25,6 +25,7 @@
 #include <future>
 #include <mutex>
 #include <set>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -92,6 +93,36 @@ std::string serializeHead(const Reply& reply, bool keepAlive, bool http10) {
         head += "Connection: keep-alive\r\n";
     }
     return head + "\r\n";
+}
+
+// Writes every byte of `buffers` (which it consumes). On POSIX each write goes straight to the
+// socket while the send buffer takes data, and only a full buffer waits on the event loop: one
+// system call per send-buffer's worth, with no handler hop in between. Windows' completion ports
+// already take a whole batch in one overlapped send.
+asio::awaitable<error_code> writeAll(tcp::socket& socket, std::vector<asio::const_buffer>& buffers) {
+#ifdef _WIN32
+    auto [ec, n] = co_await asio::async_write(socket, buffers, tuple_awaitable);
+    co_return ec;
+#else
+    error_code ec;
+    if (!socket.non_blocking()) socket.non_blocking(true, ec); // once per connection
+    if (ec) co_return ec;
+    std::size_t first = 0;
+    while (first < buffers.size()) {
+        std::size_t n = socket.write_some(std::span(buffers).subspan(first), ec);
+        if (ec == asio::error::would_block || ec == asio::error::try_again) {
+            auto [waited] = co_await socket.async_wait(tcp::socket::wait_write, tuple_awaitable);
+            if (waited) co_return waited;
+            continue;
+        }
+        if (ec == asio::error::interrupted) continue;
+        if (ec) co_return ec;
+        // Drop what went out: whole buffers, then the start of the next.
+        while (first < buffers.size() && n >= buffers[first].size()) n -= buffers[first++].size();
+        if (first < buffers.size()) buffers[first] += n;
+    }
+    co_return error_code{};
+#endif
 }
 
 } // namespace
@@ -186,8 +217,7 @@ asio::awaitable<void> HttpServer::State::session(std::shared_ptr<State> self, st
         while (true) {
             for (auto piece : pieces.next()) buffers.push_back(asio::buffer(piece));
             if (buffers.empty()) co_return error_code{};
-            auto [ec, n] = co_await asio::async_write(socket, buffers, tuple_awaitable);
-            if (ec) co_return ec;
+            if (auto ec = co_await writeAll(socket, buffers)) co_return ec;
             buffers.clear();
         }
     };

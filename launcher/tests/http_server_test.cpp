@@ -149,6 +149,38 @@ TEST(HttpServer, MalformedRequestGets400AndOthersAreServed) {
     EXPECT_EQ(good.read().result_int(), 200);
 }
 
+// More than the kernel's buffers can hold, asked for at once and read only after a pause: the
+// server's writes stop part-way, wait, and resume where they stopped.
+TEST(HttpServer, RepliesThatFillTheSendBufferArriveWhole) {
+    RunningServer running;
+    const std::string& module = test::workerModule();
+    const std::string whole = get("/assets/pdf.worker.min-CLrFZWeq.mjs");
+    std::string ranges = "Range: bytes=0-0";
+    for (int i = 1; i < 500; ++i) ranges += "," + std::to_string(i * 2000) + "-" + std::to_string(i * 2000 + 9);
+    Client client(running.port);
+    client.send(whole + whole + whole + whole + get("/assets/pdf.worker.min-CLrFZWeq.mjs", ranges + "\r\n"));
+    std::this_thread::sleep_for(200ms);
+
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(client.read().body() == module) << "whole module " << i;
+    auto parts = client.read();
+    ASSERT_EQ(parts.result_int(), 206);
+    const std::string type(parts[http::field::content_type]);
+    const std::string delimiter = "--" + type.substr(type.find("boundary=") + 9);
+    const std::string& body = parts.body();
+    int seen = 0;
+    for (std::size_t at = body.find(delimiter); at != std::string::npos; at = body.find(delimiter, at + 1)) {
+        const std::size_t header = at + delimiter.size();
+        if (body.compare(header, 2, "--") == 0) break; // the closing delimiter
+        const std::size_t range = body.find("Content-Range: bytes ", header) + 21;
+        const std::size_t first = std::stoul(body.substr(range));
+        const std::size_t last = std::stoul(body.substr(body.find('-', range) + 1));
+        const std::size_t data = body.find("\r\n\r\n", header) + 4;
+        EXPECT_EQ(body.substr(data, last - first + 1), module.substr(first, last - first + 1)) << "part " << seen;
+        ++seen;
+    }
+    EXPECT_EQ(seen, 500);
+}
+
 TEST(HttpServer, ManyConcurrentConnections) {
     RunningServer running;
     constexpr int connections = 200;
