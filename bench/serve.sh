@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
 # Serving speed: the launcher's server against nginx (sendfile on, no access log) on the same
-# tree, measured with wrk on loopback. Each row runs ours and nginx alternately for several rounds
-# (ROUNDS, default 5, of BENCH_SECONDS, default 5) and prints the medians, the median of the
-# per-round ratios ours ÷ nginx and their range; then the launcher's resident memory.
+# tree, measured with wrk on loopback. Each row runs ours and nginx alternately for many short
+# rounds (ROUNDS, default 15, of BENCH_SECONDS, default 1) and prints the medians, the median of the
+# per-round ratios ours ÷ nginx and their range; then the launcher's resident memory. The speed of
+# a shared machine drifts over seconds, for both servers alike; pairs taken a second apart cancel
+# that drift, where longer rounds would fold it into the ratio.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 launcher=${PARCELOT_LAUNCHER:-build/native/parcelot}
 tree=$(realpath web/dist)
-seconds=${BENCH_SECONDS:-5}
-rounds=${ROUNDS:-5}
+seconds=${BENCH_SECONDS:-1}
+rounds=${ROUNDS:-15}
 work=$(mktemp -d)
 trap 'kill $launcher_pid $nginx_pid 2>/dev/null || true; rm -rf "$work"' EXIT
 
