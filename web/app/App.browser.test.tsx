@@ -9,10 +9,14 @@ import { settingsKey } from "./settings";
 
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
-const ok = (name: string): ExtractionResult => ({
-  ok: true,
-  candidate: { fileName: name, pageWidthPt: 612, pageHeightPt: 792, sheetSize: "Letter", parseMethod: "page-crop", labelPreviewUrl: `data:image/png;base64,${btoa(name)}` },
-});
+const labelUrl = (name: string, n = 1) => `data:image/png;base64,${btoa(n === 1 ? name : `${name}#${n}`)}`;
+const ok = (name: string, labels = 1): ExtractionResult => {
+  const labelUrls = Array.from({ length: labels }, (_, i) => labelUrl(name, i + 1));
+  return {
+    ok: true,
+    candidate: { fileName: name, pageWidthPt: 612, pageHeightPt: 792, sheetSize: "Letter", parseMethod: "page-crop", labelPreviewUrl: labelUrls[0], labelUrls },
+  };
+};
 const refused = (name: string, reason: string): ExtractionResult => ({ ok: false, reason, fileName: name });
 const pdf = (name: string) => new File(["%PDF-"], name, { type: "application/pdf" });
 
@@ -24,7 +28,7 @@ function mount(stored?: string) {
   localStorage.clear();
   if (stored !== undefined) localStorage.setItem(settingsKey, stored);
   const pending: { file: File; settle: (result: ExtractionResult) => void }[] = [];
-  const prints: string[] = [];
+  const prints: (readonly string[])[] = [];
   let watcherOptions: FolderWatcherOptions | undefined;
   const watcher: Watcher & { isWatching: boolean } = {
     isWatching: false,
@@ -39,7 +43,7 @@ function mount(stored?: string) {
   };
   const services: AppServices = {
     extractLabel: (file) => new Promise((settle) => pending.push({ file, settle })),
-    printLabel: (url) => void prints.push(url),
+    printLabel: (urls) => void prints.push(urls),
     canWatchFolders: () => true,
     createWatcher: (options) => {
       watcherOptions = options;
@@ -67,7 +71,7 @@ function mount(stored?: string) {
       await act(async () => void q("label")!.dispatchEvent(new DragEvent("drop", { dataTransfer: data, bubbles: true, cancelable: true })));
     },
     async click(name: string) {
-      const button = [...container.querySelectorAll("button")].find((b) => b.textContent === name);
+      const button = [...container.querySelectorAll("button")].find((b) => (b.getAttribute("aria-label") ?? b.textContent) === name);
       if (!button) throw new Error(`no button "${name}"`);
       await act(async () => button.click());
     },
@@ -102,7 +106,7 @@ describe("the queue", () => {
     expect(app.waiting()).toEqual([]); // b and c wait behind the offered label
 
     await app.click("Print now");
-    expect(app.prints).toEqual([`data:image/png;base64,${btoa("a.pdf")}`]);
+    expect(app.prints).toEqual([[labelUrl("a.pdf")]]);
     expect(app.notice()).toBe("Print dialog opened");
     expect(app.waiting()).toEqual(["b.pdf"]);
     await app.settle(refused("b.pdf", "Not a PDF file"));
@@ -149,6 +153,33 @@ describe("the queue", () => {
     expect(app.prints).toHaveLength(1);
     expect(app.dialog()).toBeNull();
     expect(app.status()).toBe(idleStatus);
+  });
+
+  it("offers a sheet of three labels, shows each in the review by button and arrow key, and prints all three", async () => {
+    const app = mount();
+    await app.drop(pdf("sheet.pdf"));
+    await app.settle(ok("sheet.pdf", 3));
+    expect(app.dialog()?.textContent).toContain("3 labels on this sheet · each prints on its own page");
+    await app.click("Review");
+    const shown = () => [
+      app.dialog()!.querySelector("img")!.getAttribute("src"),
+      /Label \d of \d/.exec(app.dialog()!.textContent ?? "")?.[0],
+    ];
+    const button = (name: string) => app.dialog()!.querySelector<HTMLButtonElement>(`button[aria-label="${name}"]`)!;
+    const press = (key: string) => act(async () => void button("Next label").dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true })));
+    expect(shown()).toEqual([labelUrl("sheet.pdf"), "Label 1 of 3"]);
+    expect(button("Previous label").disabled).toBe(true);
+    await app.click("Next label");
+    expect(shown()).toEqual([labelUrl("sheet.pdf", 2), "Label 2 of 3"]);
+    await press("ArrowRight");
+    await press("ArrowRight");
+    expect(shown()).toEqual([labelUrl("sheet.pdf", 3), "Label 3 of 3"]);
+    expect(button("Next label").disabled).toBe(true);
+    await press("ArrowLeft");
+    expect(shown()).toEqual([labelUrl("sheet.pdf", 2), "Label 2 of 3"]);
+    await app.click("Print all 3 labels");
+    expect(app.prints).toEqual([[1, 2, 3].map((n) => labelUrl("sheet.pdf", n))]);
+    expect(app.dialog()).toBeNull();
   });
 });
 

@@ -20,7 +20,7 @@ export function App({ services = browserServices }: { services?: AppServices }) 
   const [state, setState] = useState(initialState);
   const [watching, setWatching] = useState(false);
   const [folderWatchSupported] = useState(() => services.canWatchFolders());
-  const { checking, candidate, reviewing, toast, status } = state;
+  const { checking, candidate, reviewing, shownLabel, toast, status } = state;
 
   const current = useRef(state);
   const watcher = useRef<Watcher | null>(null);
@@ -42,7 +42,7 @@ export function App({ services = browserServices }: { services?: AppServices }) 
       setState(next.state);
       next.effects.forEach((effect: ControllerEffect) => {
         if (effect.type === "print") {
-          services.printLabel(effect.imageUrl);
+          services.printLabel(effect.imageUrls);
           return;
         }
         const { file } = effect;
@@ -187,7 +187,13 @@ export function App({ services = browserServices }: { services?: AppServices }) 
         />
       )}
       {candidate && reviewing && (
-        <ReviewDialog candidate={candidate} onPrint={() => dispatch({ type: "print" })} onClose={() => dispatch({ type: "closeReview" })} />
+        <ReviewDialog
+          candidate={candidate}
+          shownLabel={shownLabel}
+          onShowLabel={(index) => dispatch({ type: "showLabel", index })}
+          onPrint={() => dispatch({ type: "print" })}
+          onClose={() => dispatch({ type: "closeReview" })}
+        />
       )}
       {toast && <Notice toast={toast} />}
     </div>

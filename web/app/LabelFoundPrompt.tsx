@@ -1,5 +1,6 @@
 import type { LabelCandidate } from "../shared/types";
 import { DialogShell } from "./DialogShell";
+import { labelCountLine } from "./labelText";
 
 export interface LabelFoundPromptProps {
   candidate: LabelCandidate;
@@ -9,6 +10,7 @@ export interface LabelFoundPromptProps {
 }
 
 export function LabelFoundPrompt({ candidate, onPrint, onReview, onCancel }: LabelFoundPromptProps) {
+  const count = labelCountLine(candidate.labelUrls.length);
   return (
     <DialogShell
       labelledBy="label-found-title"
@@ -21,6 +23,7 @@ export function LabelFoundPrompt({ candidate, onPrint, onReview, onCancel }: Lab
           Ready to print
         </h2>
         <p className="mt-1 truncate text-sm text-ink/55">{candidate.fileName}</p>
+        {count && <p className="mt-2 text-sm font-medium text-ink">{count}</p>}
       </div>
       <div className="flex justify-center bg-mist/60 px-5 py-5">
         <img

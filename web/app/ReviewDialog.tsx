@@ -1,16 +1,33 @@
+import type { KeyboardEvent } from "react";
 import type { LabelCandidate } from "../shared/types";
 import { DialogShell } from "./DialogShell";
-import { methodLine, sourcePageLine } from "./labelText";
+import { labelCountLine, methodLine, sourcePageLine } from "./labelText";
 
 export interface ReviewDialogProps {
   candidate: LabelCandidate;
+  /** Which label is shown, counted from 0. */
+  shownLabel: number;
+  onShowLabel: (index: number) => void;
   onPrint: () => void;
   onClose: () => void;
 }
 
-export function ReviewDialog({ candidate, onPrint, onClose }: ReviewDialogProps) {
+const pagerButton =
+  "rounded-lg border border-ink/15 bg-white px-3 py-1.5 text-sm font-semibold text-ink transition hover:bg-mist disabled:opacity-40";
+
+export function ReviewDialog({ candidate, shownLabel, onShowLabel, onPrint, onClose }: ReviewDialogProps) {
+  const count = candidate.labelUrls.length;
+  // The arrow keys step through a sheet's labels wherever the focus is in the dialog.
+  const onKeyDown = (event: KeyboardEvent) => {
+    const step = { ArrowLeft: -1, ArrowRight: 1 }[event.key];
+    if (count > 1 && step) {
+      event.preventDefault();
+      onShowLabel(shownLabel + step);
+    }
+  };
   return (
     <DialogShell
+      onKeyDown={onKeyDown}
       labelledBy="review-title"
       backdropClassName="fixed inset-0 z-50 flex items-center justify-center bg-ink/50 p-4 backdrop-blur-[2px]"
       cardClassName="animate-rise flex max-h-[92vh] w-full max-w-3xl flex-col overflow-hidden rounded-2xl bg-paper shadow-2xl shadow-ink/35"
@@ -30,9 +47,22 @@ export function ReviewDialog({ candidate, onPrint, onClose }: ReviewDialogProps)
       <div className="grid flex-1 gap-6 overflow-auto bg-mist/70 p-6 md:grid-cols-[auto_1fr]">
         <div className="mx-auto flex flex-col items-center gap-3">
           <div className="rounded-sm border border-ink/10 bg-white p-2 shadow-xl shadow-ink/15">
-            <img src={candidate.labelPreviewUrl} alt="4 by 6 inch label" className="h-[360px] w-[240px] object-contain" />
+            <img src={candidate.labelUrls[shownLabel]} alt="4 by 6 inch label" className="h-[360px] w-[240px] object-contain" />
           </div>
           <p className="font-mono text-xs text-ink/45">4.00 × 6.00 in</p>
+          {count > 1 && (
+            <div className="flex items-center gap-3">
+              <button type="button" aria-label="Previous label" disabled={shownLabel === 0} onClick={() => onShowLabel(shownLabel - 1)} className={pagerButton}>
+                ←
+              </button>
+              <p className="font-mono text-sm text-ink" aria-live="polite">
+                Label {shownLabel + 1} of {count}
+              </p>
+              <button type="button" aria-label="Next label" disabled={shownLabel === count - 1} onClick={() => onShowLabel(shownLabel + 1)} className={pagerButton}>
+                →
+              </button>
+            </div>
+          )}
         </div>
         <div className="space-y-5 self-center">
           <div className="rounded-xl border border-ink/8 bg-white p-4">
@@ -40,10 +70,11 @@ export function ReviewDialog({ candidate, onPrint, onClose }: ReviewDialogProps)
             <p className="mt-1 font-mono text-sm text-ink">{sourcePageLine(candidate)}</p>
             <p className="mt-3 text-xs font-medium tracking-wide text-ink/45 uppercase">Parsed via</p>
             <p className="mt-1 text-sm text-ink">{methodLine(candidate.parseMethod)}</p>
+            {count > 1 && <p className="mt-3 text-sm text-ink">{labelCountLine(count)}</p>}
           </div>
           <div className="flex flex-wrap gap-3">
             <button type="button" onClick={onPrint} className="rounded-xl bg-signal px-5 py-3 text-sm font-semibold text-white transition hover:bg-signal-dark">
-              Print label
+              {count > 1 ? `Print all ${count} labels` : "Print label"}
             </button>
             <button type="button" onClick={onClose} className="rounded-xl border border-ink/15 bg-white px-5 py-3 text-sm font-semibold text-ink transition hover:bg-mist">
               Back

@@ -4,13 +4,16 @@ import { type ControllerEvent, type ControllerState, idleStatus, initialState, t
 
 const pdf = (name: string) => new File(["%PDF-"], name, { type: "application/pdf" });
 const [a, b, c] = [pdf("a.pdf"), pdf("b.pdf"), pdf("c.pdf")];
-const ok = (file: File): ExtractionResult => ({
-  ok: true,
-  candidate: { fileName: file.name, pageWidthPt: 612, pageHeightPt: 792, sheetSize: "Letter", parseMethod: "page-crop", labelPreviewUrl: `url:${file.name}` },
-});
+const ok = (file: File, labels = 1): ExtractionResult => {
+  const labelUrls = Array.from({ length: labels }, (_, i) => `url:${file.name}${i ? `#${i + 1}` : ""}`);
+  return {
+    ok: true,
+    candidate: { fileName: file.name, pageWidthPt: 612, pageHeightPt: 792, sheetSize: "Letter", parseMethod: "page-crop", labelPreviewUrl: labelUrls[0], labelUrls },
+  };
+};
 const refused = (file: File): ExtractionResult => ({ ok: false, reason: "Not a PDF file", fileName: file.name });
 const added = (...files: File[]): ControllerEvent => ({ type: "filesAdded", files });
-const found = (file: File, autoPrint = false): ControllerEvent => ({ type: "extracted", result: ok(file), autoPrint });
+const found = (file: File, autoPrint = false, labels = 1): ControllerEvent => ({ type: "extracted", result: ok(file, labels), autoPrint });
 
 /** Runs the events from the start; the last step's state and effects. */
 const run = (events: ControllerEvent[]): Step =>
@@ -33,13 +36,13 @@ describe("the controller", () => {
     ["the last file refused: waiting", [added(a), { type: "extracted", result: refused(a), autoPrint: false }],
       { queue: [], checking: null, offered: null }, "Waiting for the next label PDF", []],
     ["automatic printing prints and goes on", [added(a, b), found(a, true)],
-      { queue: [], checking: "b.pdf", offered: null }, "Checking b.pdf…", [{ type: "print", imageUrl: "url:a.pdf" }, { type: "extract", file: b }]],
+      { queue: [], checking: "b.pdf", offered: null }, "Checking b.pdf…", [{ type: "print", imageUrls: ["url:a.pdf"] }, { type: "extract", file: b }]],
     ["automatic printing of the last file leaves its name in the status", [added(a), found(a, true)],
-      { queue: [], checking: null, offered: null }, "Label ready · a.pdf", [{ type: "print", imageUrl: "url:a.pdf" }]],
+      { queue: [], checking: null, offered: null }, "Label ready · a.pdf", [{ type: "print", imageUrls: ["url:a.pdf"] }]],
     ["print now prints the offered label and goes on", [added(a, b), found(a), { type: "print" }],
-      { queue: [], checking: "b.pdf", offered: null }, "Checking b.pdf…", [{ type: "print", imageUrl: "url:a.pdf" }, { type: "extract", file: b }]],
+      { queue: [], checking: "b.pdf", offered: null }, "Checking b.pdf…", [{ type: "print", imageUrls: ["url:a.pdf"] }, { type: "extract", file: b }]],
     ["print now with nothing queued: idle", [added(a), found(a), { type: "print" }],
-      { queue: [], checking: null, offered: null }, idleStatus, [{ type: "print", imageUrl: "url:a.pdf" }]],
+      { queue: [], checking: null, offered: null }, idleStatus, [{ type: "print", imageUrls: ["url:a.pdf"] }]],
     ["print with nothing offered does nothing", [{ type: "print" }],
       { queue: [], checking: null, offered: null }, idleStatus, []],
     ["cancel leaves the file alone and goes on", [added(a, b), found(a), { type: "cancel" }],
@@ -52,6 +55,10 @@ describe("the controller", () => {
       { queue: [], checking: "b.pdf", offered: "a.pdf" }, "Checking b.pdf…", [{ type: "extract", file: b }]],
     ["and the label it gives replaces the offered one", [added(a), found(a), added(b), found(b)],
       { queue: [], checking: null, offered: "b.pdf" }, "Label ready · b.pdf", []],
+    ["a sheet of three labels prints all three in one job", [added(a), found(a, false, 3), { type: "print" }],
+      { queue: [], checking: null, offered: null }, idleStatus, [{ type: "print", imageUrls: ["url:a.pdf", "url:a.pdf#2", "url:a.pdf#3"] }]],
+    ["and so does automatic printing", [added(a), found(a, true, 3)],
+      { queue: [], checking: null, offered: null }, "Label ready · a.pdf", [{ type: "print", imageUrls: ["url:a.pdf", "url:a.pdf#2", "url:a.pdf#3"] }]],
   ])("%s", (_, events, expected, status, effects) => {
     const last = run(events);
     expect(names(last.state)).toEqual(expected);
@@ -77,5 +84,16 @@ describe("the controller", () => {
     expect(step(reviewing, { type: "closeReview" }).state.reviewing).toBe(false);
     const replaced = run([added(a), found(a), { type: "review" }, added(b), found(b)]).state;
     expect([replaced.reviewing, replaced.candidate?.fileName]).toEqual([false, "b.pdf"]);
+  });
+
+  it("steps through a sheet's labels in the review, stopping at either end, and starts again at the first", () => {
+    const shown = (events: ControllerEvent[]) => run([added(a, b), found(a, false, 3), { type: "review" }, ...events]).state.shownLabel;
+    const show = (index: number): ControllerEvent => ({ type: "showLabel", index });
+    expect(shown([])).toBe(0);
+    expect(shown([show(1), show(2)])).toBe(2);
+    expect(shown([show(3)])).toBe(2);
+    expect(shown([show(-1)])).toBe(0);
+    expect(shown([show(2), { type: "closeReview" }, { type: "review" }])).toBe(0);
+    expect(shown([show(2), { type: "cancel" }, found(b, false, 3), { type: "review" }])).toBe(0);
   });
 });

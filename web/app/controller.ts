@@ -12,6 +12,8 @@ export interface ControllerState {
   checking: File | null;
   candidate: LabelCandidate | null;
   reviewing: boolean;
+  /** Which of the candidate's labels the review shows, counted from 0. */
+  shownLabel: number;
   status: string;
   toast: Toast | null;
 }
@@ -23,11 +25,13 @@ export type ControllerEvent =
   | { type: "cancel" }
   | { type: "review" }
   | { type: "closeReview" }
+  | { type: "showLabel"; index: number }
   | { type: "notify"; tone: Toast["tone"]; message: string }
   | { type: "noticeExpired"; toast: Toast }
   | { type: "status"; message: string };
 
-export type ControllerEffect = { type: "extract"; file: File } | { type: "print"; imageUrl: string };
+/** Printing hands over every label of the candidate, one page each, in one job. */
+export type ControllerEffect = { type: "extract"; file: File } | { type: "print"; imageUrls: readonly string[] };
 
 export interface Step {
   state: ControllerState;
@@ -39,6 +43,7 @@ export const initialState: ControllerState = {
   checking: null,
   candidate: null,
   reviewing: false,
+  shownLabel: 0,
   status: idleStatus,
   toast: null,
 };
@@ -66,18 +71,24 @@ export function step(state: ControllerState, event: ControllerEvent): Step {
         const toast: Toast = { tone: "warn", message: `${result.fileName}: ${result.reason}` };
         return drain({ state: { ...done, toast, status: "Waiting for the next label PDF" }, effects: [] });
       }
-      const offered = { ...done, candidate: result.candidate, reviewing: false, status: `Label ready · ${result.candidate.fileName}` };
+      const offered = {
+        ...done,
+        candidate: result.candidate,
+        reviewing: false,
+        shownLabel: 0,
+        status: `Label ready · ${result.candidate.fileName}`,
+      };
       if (!event.autoPrint) return { state: offered, effects: [] };
       return drain({
         state: { ...offered, candidate: null, toast: { tone: "ok", message: printed } },
-        effects: [{ type: "print", imageUrl: result.candidate.labelPreviewUrl }],
+        effects: [{ type: "print", imageUrls: result.candidate.labelUrls }],
       });
     }
     case "print": {
       if (!state.candidate) return { state, effects: [] };
       return drain({
         state: { ...state, candidate: null, reviewing: false, status: idleStatus, toast: { tone: "ok", message: printed } },
-        effects: [{ type: "print", imageUrl: state.candidate.labelPreviewUrl }],
+        effects: [{ type: "print", imageUrls: state.candidate.labelUrls }],
       });
     }
     case "cancel":
@@ -86,9 +97,14 @@ export function step(state: ControllerState, event: ControllerEvent): Step {
         effects: [],
       });
     case "review":
-      return { state: { ...state, reviewing: true }, effects: [] };
+      return { state: { ...state, reviewing: true, shownLabel: 0 }, effects: [] };
     case "closeReview":
       return { state: { ...state, reviewing: false }, effects: [] };
+    case "showLabel": {
+      // Steps past either end stay on the first or the last label.
+      const last = (state.candidate?.labelUrls.length ?? 1) - 1;
+      return { state: { ...state, shownLabel: Math.min(last, Math.max(0, event.index)) }, effects: [] };
+    }
     case "notify":
       return { state: { ...state, toast: { tone: event.tone, message: event.message } }, effects: [] };
     case "noticeExpired":

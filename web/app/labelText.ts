@@ -10,3 +10,8 @@ export function sourcePageLine(candidate: Pick<LabelCandidate, "pageWidthPt" | "
 export function methodLine(method: ParseMethod): string {
   return method === "embedded-image" ? "Embedded label image" : "Page render + whitespace crop";
 }
+
+/** "4 labels on this sheet · each prints on its own page"; nothing for a single label. */
+export function labelCountLine(count: number): string | undefined {
+  return count > 1 ? `${count} labels on this sheet · each prints on its own page` : undefined;
+}

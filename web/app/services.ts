@@ -12,7 +12,8 @@ export interface Watcher {
 
 export interface AppServices {
   extractLabel(file: File): Promise<ExtractionResult>;
-  printLabel(imageUrl: string): void;
+  /** Prints the labels, one 4 × 6 inch page each, in one job. */
+  printLabel(imageUrls: readonly string[]): void;
   canWatchFolders(): boolean;
   createWatcher(options: FolderWatcherOptions): Watcher;
 }

@@ -1,6 +1,7 @@
 // Label PDFs shaped like the files carriers and shops hand out, through the whole extraction with
-// real PDF.js, checked as a user would: the way the label was found, what the finished label
-// shows, and whether a scanner reads every barcode on it.
+// real PDF.js, checked as a user would: the way the labels were found, what each printed page
+// shows, and whether a scanner reads every barcode on it, straight from the 300 dpi label and as a
+// 203 dpi thermal printer prints it.
 import { beforeAll, describe, expect, it } from "vitest";
 import type { ParseMethod } from "../shared/types";
 import { extractLabel } from "./extractLabel";
@@ -9,11 +10,13 @@ import { configurePdfEngine } from "./pdfEngine";
 import type { Barcode } from "./testing/barcodes";
 import { readBarcodes } from "./testing/barcodeReader";
 import {
-  type CarrierPdf, expressWithWaybillPdf, fourUpSheetPdf, labelWithPackingSlipPdf, postageStampPdf, quarterSheetLabelPdf,
-  rotatedHalfPagePdf, scannedLabelPdf, tinyHomemadeLabelPdf, volumeLabelSheetPdf,
+  type CarrierPdf, cutLineSheetPdf, expressWithWaybillPdf, fourA6SheetPdf, fourUpSheetPdf, labelSizedFormsPdf,
+  labelWithPackingSlipPdf, postageStampPdf, quarterSheetLabelPdf, rotatedHalfPagePdf, scannedLabelPdf, type SheetLabel,
+  tinyHomemadeLabelPdf, volumeLabelSheetPdf, wideGapLabelWithSlipPdf,
 } from "./testing/carrierPdfs";
 import { canvasFromUrl } from "./testing/canvasProbe";
 import { pixelReader } from "./testing/pixelReader";
+import { thermalDots, thermalPrint } from "./testing/thermalPrint";
 
 beforeAll(() => configurePdfEngine());
 
@@ -25,36 +28,58 @@ async function sample(): Promise<CarrierPdf> {
 
 const byValue = (list: Barcode[]) => [...list].sort((a, b) => (`${a.symbology} ${a.text}` < `${b.symbology} ${b.text}` ? -1 : 1));
 
-// What the finished label holds, in words; the test checks it through the shape of the ink.
-const cases: [string, ParseMethod, string, () => Promise<CarrierPdf>][] = [
-  ["label in the top left quarter of A4, logo and routing code as images", "page-crop", "the label alone", quarterSheetLabelPdf],
-  ["the same with a packing slip below", "page-crop", "the label and the packing slip", labelWithPackingSlipPdf],
-  ["express label beside its waybill copy under a watermark, A4 landscape", "page-crop", "both copies", expressWithWaybillPdf],
-  ["Letter turned by /Rotate 90, label upright in one half, three grey images", "page-crop", "the label alone", rotatedHalfPagePdf],
-  ["18 volume labels with QR images on one A4 sheet", "page-crop", "all 18 labels", volumeLabelSheetPdf],
-  ["four vector labels on A4 landscape, 2209 × 1 rule images", "page-crop", "all four labels", fourUpSheetPdf],
-  ["internet postage stamp with a matrix code image", "page-crop", "the stamp and the address", postageStampPdf],
-  ["tiny home-made label with a 200 × 100 barcode image", "page-crop", "the label alone", tinyHomemadeLabelPdf],
-  ["scanned label, one 565 × 787 image over the whole A4 page", "embedded-image", "the scanned label", scannedLabelPdf],
-  ["the built-in sample, 1200 × 1800 image at 4 × 6 inches", "embedded-image", "the sample label", sample],
+/** "each label": a page for each label of the sheet, at its own size; "all of it": one page holding all the ink. */
+type Printed = "each label" | "all of it";
+
+// What is printed, in words; the test checks it through each page's barcodes and the shape of its ink.
+const cases: [string, ParseMethod, Printed, string, () => Promise<CarrierPdf>][] = [
+  ["label in the top left quarter of A4, logo and routing code as images", "page-crop", "each label", "the label", quarterSheetLabelPdf],
+  ["the same with a packing slip below", "page-crop", "each label", "the label without the slip", labelWithPackingSlipPdf],
+  ["instructions, a dashed cut line and the label, Letter landscape", "page-crop", "each label", "the label", cutLineSheetPdf],
+  ["four unframed A6 labels on A4 landscape, a wide blank band inside each", "page-crop", "each label", "four pages", fourA6SheetPdf],
+  ["four framed labels on A4 landscape, 2209 × 1 rule images", "page-crop", "each label", "four pages", fourUpSheetPdf],
+  ["a label whose blank band is wider than the gutter to its packing slip", "page-crop", "each label", "the label", wideGapLabelWithSlipPdf],
+  ["Letter turned by /Rotate 90, label upright in one half, three grey images", "page-crop", "each label", "the label", rotatedHalfPagePdf],
+  ["express label beside its waybill copy under a watermark, neither label-sized", "page-crop", "all of it", "both copies", expressWithWaybillPdf],
+  ["18 volume labels with QR images on one A4 sheet", "page-crop", "all of it", "all 18 labels", volumeLabelSheetPdf],
+  ["a ruled form and text paragraphs, each the size of a label", "page-crop", "all of it", "both", labelSizedFormsPdf],
+  ["internet postage stamp with a matrix code image", "page-crop", "all of it", "the stamp and the address", postageStampPdf],
+  ["tiny home-made label with a 200 × 100 barcode image", "page-crop", "all of it", "the label", tinyHomemadeLabelPdf],
+  ["scanned label, one 565 × 787 image over the whole A4 page", "embedded-image", "all of it", "the scanned label", scannedLabelPdf],
+  ["the built-in sample, 1200 × 1800 image at 4 × 6 inches", "embedded-image", "all of it", "the sample label", sample],
 ];
 
 describe("real-world label PDFs", () => {
-  it.each(cases)("%s: %s, holding %s", async (_, method, __, make) => {
+  it.each(cases)("%s: %s, %s: %s", async (_, method, printed, __, make) => {
     const fixture = await make();
     const result = await extractLabel(new File([fixture.bytes as BlobPart], "label.pdf", { type: "application/pdf" }));
     if (!result.ok) throw new Error(result.reason);
-    expect(result.candidate.parseMethod).toBe(method);
+    const { candidate } = result;
+    expect(candidate.parseMethod).toBe(method);
+    const expected: SheetLabel[] = printed === "each label" ? fixture.labels ?? [fixture] : [fixture];
+    expect(candidate.labelUrls).toHaveLength(expected.length);
+    expect(candidate.labelPreviewUrl).toBe(candidate.labelUrls[0]);
 
-    const label = await canvasFromUrl(result.candidate.labelPreviewUrl);
-    const { data } = label.getContext("2d")!.getImageData(0, 0, label.width, label.height);
-    expect(readBarcodes(data, label.width, label.height)).toEqual(byValue(fixture.barcodes));
+    for (const [page, label] of expected.entries()) {
+      const canvas = await canvasFromUrl(candidate.labelUrls[page]);
+      const { data } = canvas.getContext("2d")!.getImageData(0, 0, canvas.width, canvas.height);
+      const barcodes = byValue(label.barcodes);
+      expect(readBarcodes(data, canvas.width, canvas.height), `page ${page + 1} at 300 dpi`).toEqual(barcodes);
+      expect(readBarcodes(thermalPrint(data, canvas.width, canvas.height), thermalDots.width, thermalDots.height), `page ${page + 1} at 203 dpi`)
+        .toEqual(barcodes);
 
-    // The ink of the finished label has the shape of everything drawn, stood upright: the crop kept
-    // all of it and nothing else.
-    const ink = findInkBounds(pixelReader(data, label.width).read, label.width, label.height)!;
-    const [w, h] = fixture.inkBox;
-    const shape = (ink.bottom - ink.top + 1) / (ink.right - ink.left + 1);
-    expect(shape).toBeCloseTo(Math.max(w, h) / Math.min(w, h), 2);
-  }, 60_000);
+      // The ink of the page has the shape of what was drawn, stood upright: the crop kept all of it
+      // and nothing else. A label printed alone keeps about its own size (fitting it to the stock
+      // may enlarge it a little).
+      const ink = findInkBounds(pixelReader(data, canvas.width).read, canvas.width, canvas.height)!;
+      const [w, h] = label.inkBox;
+      const [inkWidth, inkHeight] = [ink.right - ink.left + 1, ink.bottom - ink.top + 1];
+      expect(inkHeight / inkWidth, `page ${page + 1} shape`).toBeCloseTo(Math.max(w, h) / Math.min(w, h), 2);
+      if (printed === "each label") {
+        const scale = inkHeight / 300 / (Math.max(w, h) / 72);
+        expect(scale, `page ${page + 1} printed scale`).toBeGreaterThan(0.9);
+        expect(scale, `page ${page + 1} printed scale`).toBeLessThan(1.15);
+      }
+    }
+  }, 240_000);
 });

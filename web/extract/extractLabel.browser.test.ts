@@ -35,10 +35,11 @@ describe("the sample label", () => {
     const result = await extractLabel(pdfFile(await sampleBytes(), "sample-label.pdf"));
     expect(result.ok).toBe(true);
     if (!result.ok) return;
-    const { labelPreviewUrl, ...rest } = result.candidate;
+    const { labelPreviewUrl, labelUrls, ...rest } = result.candidate;
     expect(rest).toEqual({
       fileName: "sample-label.pdf", pageWidthPt: 792, pageHeightPt: 612, sheetSize: "Letter", parseMethod: "embedded-image",
     });
+    expect(labelUrls).toEqual([labelPreviewUrl]);
     expect(labelPreviewUrl.startsWith("data:image/png;base64,")).toBe(true);
 
     // Fitted at 75/74 onto 1200 × 1800: white bands about 4 pixels wide on the left and right.

@@ -3,7 +3,7 @@ import { getDocument, type PDFDocumentLoadingTask, type PDFPageProxy } from "pdf
 import { hasPdfName, roundHalfUp } from "../shared/names";
 import type { ExtractionResult, ImagePlacement, LabelCandidate, ParseMethod } from "../shared/types";
 import { chooseLabelImage, collectImagePlacements, type OperatorList } from "./drawingScan";
-import { cropWhitespace, findInkCrop, fitToLabel, renderCropOnLabel, renderPage } from "./finish";
+import { cropWhitespace, findLabelCrops, fitToLabel, renderCropOnLabel, renderPage } from "./finish";
 import { isSupportedSheet, sheetSizeOf } from "./geometry";
 import { placementToCanvas } from "./rasterise";
 
@@ -14,13 +14,17 @@ export function isPdfFile(file: Pick<File, "name" | "type">): boolean {
 }
 
 /**
- * The label from a page render: the render at the page-crop scale finds the ink, and the page is
- * drawn again with just that part turned and fitted onto the label raster, so that bars and text
- * keep their edges at the label's resolution.
+ * The labels from a page render: the render at the page-crop scale finds the ink, and each label
+ * on the sheet (or, when there is no label-sized block, all of the ink) is drawn again from the
+ * page, turned and fitted onto a label raster of its own, so that bars and text keep their edges
+ * at the label's resolution.
  */
-async function pageCropLabel(page: PDFPageProxy): Promise<HTMLCanvasElement> {
+async function pageCropLabels(page: PDFPageProxy): Promise<HTMLCanvasElement[]> {
   const raster = await renderPage(page, pageCropScale);
-  return renderCropOnLabel(page, pageCropScale, findInkCrop(raster));
+  const crops = findLabelCrops(raster, pageCropScale * 72);
+  const labels: HTMLCanvasElement[] = [];
+  for (const crop of crops.length ? crops : [undefined]) labels.push(await renderCropOnLabel(page, pageCropScale, crop));
+  return labels;
 }
 
 export async function extractLabel(file: File): Promise<ExtractionResult> {
@@ -51,7 +55,9 @@ export async function extractLabel(file: File): Promise<ExtractionResult> {
     const chosen = chooseLabelImage(placements);
     const image = chosen && operatorList ? await placementToCanvas(page, chosen, operatorList).catch(() => undefined) : undefined;
     const parseMethod: ParseMethod = image ? "embedded-image" : "page-crop";
-    const label = image ? fitToLabel(cropWhitespace(image)) : await pageCropLabel(page);
+    const labels = image ? [fitToLabel(cropWhitespace(image))] : await pageCropLabels(page);
+    // The finished labels: what is previewed and what is printed, a page each.
+    const labelUrls = labels.map((label) => label.toDataURL("image/png"));
 
     const candidate: LabelCandidate = {
       fileName,
@@ -59,8 +65,8 @@ export async function extractLabel(file: File): Promise<ExtractionResult> {
       pageHeightPt: height,
       sheetSize: sheetSizeOf(width, height),
       parseMethod,
-      // The finished label: what is previewed and what is printed.
-      labelPreviewUrl: label.toDataURL("image/png"),
+      labelPreviewUrl: labelUrls[0],
+      labelUrls,
     };
     return { ok: true, candidate };
   } catch (error) {

@@ -1,8 +1,11 @@
 import { getDocument } from "pdfjs-dist";
 import { beforeAll, describe, expect, it } from "vitest";
-import { cropWhitespace, findInkCrop, fitToLabel, renderCropOnLabel, renderPage, rotateToPortrait } from "./finish";
+import { cropWhitespace, findInkCrop, findLabelCrops, fitToLabel, renderCropOnLabel, renderPage, rotateToPortrait } from "./finish";
 import { configurePdfEngine } from "./pdfEngine";
-import { fourUpSheetPdf, quarterSheetLabelPdf, rotatedHalfPagePdf } from "./testing/carrierPdfs";
+import {
+  expressWithWaybillPdf, fourUpSheetPdf, labelSizedFormsPdf, postageStampPdf, quarterSheetLabelPdf, rotatedHalfPagePdf,
+  volumeLabelSheetPdf,
+} from "./testing/carrierPdfs";
 import { canvasOf, isDark, isWhite, pixelAt } from "./testing/canvasProbe";
 import { letter, vectorLabelPdf } from "./testing/testPdfs";
 
@@ -127,5 +130,28 @@ describe("renderCropOnLabel", () => {
     } finally {
       await task.destroy();
     }
+  });
+});
+
+describe("findLabelCrops", () => {
+  it.each([
+    ["a label alone on A4", quarterSheetLabelPdf],
+    ["a label alone on a page turned by /Rotate 90", rotatedHalfPagePdf],
+    ["two copies, neither label-sized", expressWithWaybillPdf],
+    ["18 small labels", volumeLabelSheetPdf],
+    ["label-sized blocks without a barcode", labelSizedFormsPdf],
+    ["a stamp and an address", postageStampPdf],
+  ])("crops %s exactly as the whole-ink crop does", async (_, make) => {
+    const task = getDocument({ data: (await make()).bytes });
+    try {
+      const render = await renderPage(await (await task.promise).getPage(1), 2);
+      expect(findLabelCrops(render, 144)).toEqual([findInkCrop(render)]);
+    } finally {
+      await task.destroy();
+    }
+  });
+
+  it("finds no crop on a blank page", () => {
+    expect(findLabelCrops(canvasOf(1191, 1684), 144)).toEqual([]);
   });
 });

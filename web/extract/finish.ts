@@ -1,7 +1,10 @@
 // Finishing a label raster: crop to the ink, turn upright, fit onto 1200 × 1800; and page renders.
 import type { PDFPageProxy } from "pdfjs-dist";
 import { createWhiteCanvas, noContextMessage } from "./canvas";
-import { findInkBounds } from "./inkBounds";
+import { holdsBarcodeInk } from "./barcodeInk";
+import { findInkBounds, type InkBounds } from "./inkBounds";
+import { cellSize, inkMap } from "./inkMap";
+import { findLabelBlocks } from "./labelBlocks";
 import { cropRect, fitOnLabel, labelRaster, type Rect } from "./labelLayout";
 
 /** The rectangle of the raster holding its ink plus the margin; nothing when there is no ink or no context to read it. */
@@ -11,6 +14,28 @@ export function findInkCrop(input: HTMLCanvasElement): Rect | undefined {
   if (!source) return undefined;
   const bounds = findInkBounds((x, y, w, h) => source.getImageData(x, y, w, h).data, width, height);
   return bounds && cropRect(bounds, width, height);
+}
+
+/**
+ * The crop rectangles of a page render at `pxPerInch`: one for each label on the sheet, in reading
+ * order, when it holds label-sized blocks with barcodes; otherwise the one rectangle around all of
+ * its ink. Empty when there is no ink or no context to read it.
+ */
+export function findLabelCrops(input: HTMLCanvasElement, pxPerInch: number): Rect[] {
+  const { width, height } = input;
+  const source = input.getContext("2d", { willReadFrequently: true });
+  if (!source) return [];
+  const map = inkMap(source.getImageData(0, 0, width, height).data, width, height);
+  const whole = map.tighten({ left: 0, top: 0, right: map.columns - 1, bottom: map.rows - 1 });
+  if (!whole) return [];
+  const barcodes = new Map<string, boolean>();
+  const holdsBarcode = (block: InkBounds) => {
+    const key = `${block.left} ${block.top} ${block.right} ${block.bottom}`;
+    if (!barcodes.has(key)) barcodes.set(key, holdsBarcodeInk(map, block, pxPerInch));
+    return barcodes.get(key)!;
+  };
+  const labels = findLabelBlocks({ map, cellsPerInch: pxPerInch / cellSize, holdsBarcode }, whole);
+  return (labels.length ? labels : [whole]).map((cells) => cropRect(map.pixelBounds(cells)!, width, height));
 }
 
 /** The raster cut down to its ink plus the margin; the input itself when there is nothing to cut. */

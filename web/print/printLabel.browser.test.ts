@@ -26,7 +26,7 @@ beforeEach(() => {
       const w = frame.contentWindow as (Window & { wrapped?: boolean }) | null;
       if (w && !w.wrapped) {
         w.wrapped = true;
-        w.print = () => prints.push(frame.contentDocument?.querySelector("img")?.getAttribute("src") ?? "");
+        w.print = () => prints.push([...(frame.contentDocument?.images ?? [])].map((image) => image.getAttribute("src")).join(" "));
       }
     }
   });
@@ -43,7 +43,7 @@ afterEach(() => {
 describe("printLabel", () => {
   it("writes a hidden frame holding only the label, then prints once the image has loaded", async () => {
     const url = freshPngUrl(1);
-    printLabel(url);
+    printLabel([url]);
     const [frame] = frames();
     expect(frame.getAttribute("aria-hidden")).toBe("true");
     expect(frame.getAttribute("src")).toBeNull();
@@ -76,7 +76,7 @@ describe("printLabel", () => {
     const warm = new Image();
     warm.src = url;
     await warm.decode(); // now in the browser's image cache
-    printLabel(url);
+    printLabel([url]);
     await Promise.resolve(); // lets the observer wrap the frame's print
     expect(frames()[0].contentDocument!.querySelector("img")!.complete).toBe(true);
     vi.advanceTimersByTime(249);
@@ -88,7 +88,7 @@ describe("printLabel", () => {
   });
 
   it("prints nothing for an image that cannot load, and still removes its frame", async () => {
-    printLabel("data:image/png;base64,AAAA");
+    printLabel(["data:image/png;base64,AAAA"]);
     const image = frames()[0].contentDocument!.querySelector("img")!;
     await new Promise((done) => image.addEventListener("error", done, { once: true }));
     vi.advanceTimersByTime(1000);
@@ -99,8 +99,8 @@ describe("printLabel", () => {
   it("keeps jobs started one after another apart", async () => {
     const first = freshPngUrl(3);
     const second = freshPngUrl(4);
-    printLabel(first);
-    printLabel(second);
+    printLabel([first]);
+    printLabel([second]);
     const [a, b] = frames();
     expect(frames()).toHaveLength(2);
     await Promise.all([loaded(a), loaded(b)]);
@@ -109,10 +109,32 @@ describe("printLabel", () => {
     expect(frames()).toHaveLength(0);
   });
 
+  it("prints a sheet's labels in one job, a page each, once the last image has loaded", async () => {
+    const urls = [freshPngUrl(5), freshPngUrl(6), freshPngUrl(7)];
+    printLabel(urls);
+    const [frame] = frames();
+    const doc = frame.contentDocument!;
+    expect([...doc.styleSheets[0].cssRules].map((r) => r.cssText).at(-1)).toBe("img + img { break-before: page; }");
+    expect([...doc.images].map((image) => image.getAttribute("src"))).toEqual(urls);
+    await Promise.all([...doc.images].map((image) => (image.complete ? undefined : new Promise((done) => image.addEventListener("load", done, { once: true })))));
+    expect(prints).toEqual([urls.join(" ")]);
+    vi.advanceTimersByTime(1000);
+    expect(frames()).toHaveLength(0);
+  });
+
+  it("prints none of a sheet's labels when one of them cannot load", async () => {
+    printLabel([freshPngUrl(8), "data:image/png;base64,AAAA"]);
+    const broken = frames()[0].contentDocument!.images[1];
+    await new Promise((done) => broken.addEventListener("error", done, { once: true }));
+    vi.advanceTimersByTime(1000);
+    expect(prints).toEqual([]);
+    expect(frames()).toHaveLength(0);
+  });
+
   it("opens the image in a new browsing context when the frame has no document", () => {
     vi.spyOn(HTMLIFrameElement.prototype, "contentDocument", "get").mockReturnValue(null);
     const open = vi.spyOn(window, "open").mockReturnValue(null);
-    printLabel("data:image/png;base64,xyz");
+    printLabel(["data:image/png;base64,xyz"]);
     expect(open).toHaveBeenCalledWith("data:image/png;base64,xyz", "_blank");
     expect(frames()).toHaveLength(0);
     expect(prints).toEqual([]);

@@ -13,8 +13,10 @@ export interface LabelCandidate {
   pageHeightPt: number;
   sheetSize: SheetSize;
   parseMethod: ParseMethod;
-  /** The finished 1200 × 1800 label raster as a PNG data URL: what the views preview and the print job prints. */
+  /** The first finished 1200 × 1800 label raster as a PNG data URL: what the views preview first. */
   labelPreviewUrl: string;
+  /** Every finished label of the sheet, in reading order, the first being `labelPreviewUrl`; each prints on a page of its own. */
+  labelUrls: string[];
 }
 
 export type ExtractionResult =

@@ -10,12 +10,18 @@ import { type Barcode, barcodeSamples, darkRuns, moduleGrid } from "./barcodes";
 import { logoPicture, type Picture, scannedLabelPicture, watermarkPicture } from "./pictures";
 import { a4, letter, newPage, type PageSpec } from "./testPdfs";
 
-export interface CarrierPdf {
-  bytes: Uint8Array;
-  /** Every barcode printed on the label, as drawn. */
+/** One label on a sheet. */
+export interface SheetLabel {
+  /** Its barcodes, as drawn. */
   barcodes: Barcode[];
-  /** Width and height, as the page is viewed, of the box holding everything drawn. */
+  /** Width and height, as the page is viewed, of the box holding its ink, in points. */
   inkBox: [number, number];
+}
+
+export interface CarrierPdf extends SheetLabel {
+  bytes: Uint8Array;
+  /** The labels on the sheet, in reading order, where it holds something besides (barcodes and inkBox: the whole sheet's). */
+  labels?: SheetLabel[];
 }
 
 /** Width, height, x, y in points. */
@@ -128,6 +134,8 @@ export async function quarterSheetLabelPdf(): Promise<CarrierPdf> {
   return { bytes: await sheet.save(), barcodes: [quarterRouting, quarterTracking], inkBox: [258.5, 382.5] };
 }
 
+const quarterLabel: SheetLabel = { barcodes: [quarterRouting, quarterTracking], inkBox: [258.5, 382.5] };
+
 /** The same label with a packing slip across the lower half of the sheet. */
 export async function labelWithPackingSlipPdf(): Promise<CarrierPdf> {
   const sheet = await Sheet.create({ size: a4 });
@@ -151,7 +159,7 @@ export async function labelWithPackingSlipPdf(): Promise<CarrierPdf> {
   sheet.text("Total 44.70 EUR", 460, 220, 10, true);
   sheet.text("Thank you for your order. Returns within 30 days with the enclosed label.", 40, 190, 8);
   // Everything from the label's top (822.75) down to the last text line (about 188).
-  return { bytes: await sheet.save(), barcodes: [quarterRouting, quarterTracking], inkBox: [536.75, 634.5] };
+  return { bytes: await sheet.save(), barcodes: [quarterRouting, quarterTracking], inkBox: [536.75, 634.5], labels: [quarterLabel] };
 }
 
 const waybill: Barcode = { symbology: "code128", text: "1234567890" };
@@ -236,6 +244,7 @@ export async function fourUpSheetPdf(): Promise<CarrierPdf> {
   const sheet = await Sheet.create({ size: landscape(a4) });
   const rule: Picture = { width: 2209, height: 1, channels: 1, data: new Uint8Array(2209) };
   const barcodes: Barcode[] = [];
+  const labels: SheetLabel[] = [];
   [[14, 302], [428, 302], [14, 14], [428, 14]].forEach(([x, y], i) => {
     sheet.box(x, y, 400, 280, 1);
     sheet.text("RETURN LABEL", x + 12, y + 252, 16, true);
@@ -245,10 +254,11 @@ export async function fourUpSheetPdf(): Promise<CarrierPdf> {
     sheet.image(rule, [376, 0.75, x + 12, y + 170]);
     const code = returnCode(i + 1);
     barcodes.push(code);
+    labels.push({ barcodes: [code], inkBox: [401, 281] });
     sheet.bars(code, x + 12, y + 45, 1, 100);
     sheet.text(code.text, x + 90, y + 30, 9);
   });
-  return { bytes: await sheet.save(), barcodes, inkBox: [815, 569] };
+  return { bytes: await sheet.save(), barcodes, inkBox: [815, 569], labels };
 }
 
 const stampCode: Barcode = { symbology: "datamatrix", text: "DEA5AF0123456789ABCD0095" };
@@ -283,4 +293,117 @@ export async function scannedLabelPdf(): Promise<CarrierPdf> {
   sheet.image(scannedLabelPicture(scanCode), [a4[0], a4[1], 0, 0]);
   // The picture's frame spans samples 24 to 540 across and 24 to 762 down.
   return { bytes: await sheet.save(), barcodes: [scanCode], inkBox: [517, 739] };
+}
+
+const postTracking: Barcode = { symbology: "code128", text: "7512345678901" };
+const postRouting: Barcode = { symbology: "datamatrix", text: "CA-K1A0B1-7512345678901" };
+
+/**
+ * A Letter landscape sheet: instructions and a receipt on the left, a dashed cut line down the
+ * middle, and a framed 4 × 6 inch label on the right.
+ */
+export async function cutLineSheetPdf(): Promise<CarrierPdf> {
+  const sheet = await Sheet.create({ size: landscape(letter) });
+  sheet.text("How to ship your parcel", 36, 560, 16, true);
+  sheet.lines([
+    "1. Cut along the dashed line.",
+    "2. Tape the label flat on the largest side of the box.",
+    "3. Cover no part of the barcodes with tape.",
+    "4. Keep the receipt below until the parcel arrives.",
+  ], 36, 545, 10);
+  sheet.box(36, 250, 320, 200, 1);
+  sheet.text("Customer receipt", 46, 430, 12, true);
+  sheet.lines(["Tracking number 7512 3456 7890 1", "Service: Expedited Parcel", "Paid: 18.45 CAD", "Date: 2026-12-16"], 46, 420, 10);
+  // The cut line: short dashes with nothing else in the gap around them.
+  for (let y = 20; y < 592; y += 10) sheet.rule(395.6, y, 0.8, 5);
+  sheet.box(450, 90, 288, 432, 1.5);
+  sheet.text("EXPEDITED PARCEL", 462, 495, 16, true);
+  sheet.rule(450, 480, 288, 1);
+  sheet.text("FROM: Online Shop, 5 Harbour St, Halifax NS B3J 1A1", 462, 466, 7);
+  sheet.text("TO:", 462, 444, 8, true);
+  sheet.lines(["ALEX SAMPLE", "24 SUSSEX DR", "OTTAWA ON K1A 0B1"], 480, 450, 13, true);
+  sheet.rule(450, 370, 288, 1);
+  sheet.barcodeImage(postRouting, 4, 2.4, 462, 290);
+  sheet.text("K1A 0B1", 560, 320, 22, true);
+  sheet.rule(450, 270, 288, 1);
+  sheet.bars(postTracking, 462, 140, 1, 110);
+  sheet.text("7512 3456 7890 1", 540, 122, 11, true);
+  const label: SheetLabel = { barcodes: [postRouting, postTracking], inkBox: [289.5, 433.5] };
+  // The whole sheet: from the instructions' left edge to the label's right, the cut line's length.
+  return { bytes: await sheet.save(), ...label, inkBox: [703.5, 575], labels: [label] };
+}
+
+const a6Code = (n: number): Barcode => ({ symbology: "code128", text: `3SPCL00000${n}1216` });
+
+/**
+ * Four A6 labels on A4 landscape without frames. Each has a blank band across it (37 pt) almost as
+ * wide as the gutter between two labels (about 46 pt), as real carrier layouts do.
+ */
+export async function fourA6SheetPdf(): Promise<CarrierPdf> {
+  const sheet = await Sheet.create({ size: landscape(a4) });
+  const barcodes: Barcode[] = [];
+  // Cells of A6 landscape (420.9 × 297.6 pt), labels drawn 20 pt inside each; t is a label's top.
+  [[0, 297.64], [420.94, 297.64], [0, 0], [420.94, 0]].forEach(([cx, cy], i) => {
+    const [x, t] = [cx + 20, cy + 277.64];
+    const code = a6Code(i + 1);
+    barcodes.push(code);
+    sheet.text("PARCEL", x, t - 12, 14, true);
+    sheet.text(`${i + 1}/4`, x + 90, t - 12, 14, true);
+    sheet.text("Afzender: Webwinkel B.V., Postbus 100, 1000 AA Amsterdam", x + 150, t - 10, 7);
+    sheet.lines(["J. de Vries", "Kerkstraat 10", "3511 AB UTRECHT"], x, t - 18, 12, true);
+    // 37 pt of nothing, then the barcode block.
+    sheet.bars(code, x, t - 223, 0.8, 120);
+    sheet.text(code.text, x + 60, t - 235, 10, true);
+    sheet.text("Track and trace on our site", x, t - 252, 7);
+  });
+  return { bytes: await sheet.save(), barcodes, inkBox: [764.5, 548], labels: barcodes.map((code) => ({ barcodes: [code], inkBox: [344, 250.5] })) };
+}
+
+const gapTracking: Barcode = { symbology: "code128", text: "00340434161234567890" };
+
+/**
+ * An unframed 4 × 6 inch label with a 50 pt blank band inside it, wider than the 36 pt gutter to
+ * the packing slip below.
+ */
+export async function wideGapLabelWithSlipPdf(): Promise<CarrierPdf> {
+  const sheet = await Sheet.create({ size: a4 });
+  const [x, top] = [40, 810];
+  sheet.text("STANDARD PARCEL", x, top - 20, 18, true);
+  sheet.text("From: Online Shop GmbH, Hafenstrasse 5, 20457 Hamburg", x, top - 36, 7);
+  sheet.lines(recipient, x, top - 50, 14, true);
+  sheet.rule(x, top - 140, 280, 2);
+  // 50 pt of nothing inside the label.
+  sheet.text("Sendungsnummer", x, top - 200, 8);
+  sheet.bars(gapTracking, x, top - 330, 0.8, 120);
+  sheet.text("0034 0434 1612 3456 7890", x + 40, top - 345, 10, true);
+  sheet.lines(["Gewicht 2.5 kg", "Paket 1 von 1"], x, top - 360, 10);
+  // The label ends near 425; the slip starts 36 pt below.
+  sheet.text("Packing slip", x, 370, 16, true);
+  sheet.rule(x, 360, 515, 1);
+  ["Blue enamel mug", "Linen tea towel", "Hand-poured candle"].forEach((item, i) => {
+    sheet.text(item, x + 10, 340 - i * 22, 10);
+    sheet.rule(x, 332 - i * 22, 515, 0.5);
+  });
+  return { bytes: await sheet.save(), barcodes: [gapTracking], inkBox: [515, 515], labels: [{ barcodes: [gapTracking], inkBox: [280, 378] }] };
+}
+
+/**
+ * A Letter page holding, side by side, a ruled form and columns of text paragraphs, each the size
+ * of a label but with no barcode: not labels.
+ */
+export async function labelSizedFormsPdf(): Promise<CarrierPdf> {
+  const sheet = await Sheet.create({ size: letter });
+  sheet.text("Customs declaration", 40, 720, 14, true);
+  for (let i = 0; i < 14; i++) {
+    sheet.text(["Sender", "Recipient", "Contents", "Quantity", "Value", "Origin"][i % 6], 40, 700 - i * 26, 8);
+    sheet.rule(40, 694 - i * 26, 260, 0.6);
+  }
+  sheet.text("Terms of carriage", 330, 720, 14, true);
+  const words = "the carrier accepts parcels for carriage on these terms and conditions only where the sender".split(" ");
+  for (let i = 0; i < 34; i++) {
+    if (i % 7 === 6) continue; // a blank line between paragraphs
+    const line = Array.from({ length: 7 }, (_, k) => words[(i * 3 + k) % words.length]).join(" ");
+    sheet.text(line, 330, 700 - i * 11, 8);
+  }
+  return { bytes: await sheet.save(), barcodes: [], inkBox: [448, 395.5] };
 }

@@ -1,0 +1,109 @@
+// Where a raster's ink lies, read in one pass: ink counted in square cells of a few pixels, with
+// running counts along the cell rows and down the cell columns, so that the ink of any row or
+// column of cells inside any rectangle is counted in one step; and which pixels are dark, for the
+// barcode test. Paper pixels, most of a page, cost one comparison each.
+import { type InkBounds, inkThreshold, visibilityThreshold } from "./inkBounds";
+
+/** Pixels on a side of a cell. */
+export const cellSize = 4;
+const cellShift = 2;
+/** Opaque white as a signed 32-bit pixel word. */
+const white = -1;
+
+export interface InkMap {
+  /** The raster's size in pixels. */
+  width: number;
+  height: number;
+  /** The cell grid's size. */
+  columns: number;
+  rows: number;
+  /** 1 where a pixel, composited over white, is darker than half grey; row after row. */
+  dark: Uint8Array;
+  /** Ink pixels in cell (column, row). */
+  inkInCell(column: number, row: number): number;
+  /** Ink pixels in cell row `row` between cell columns `left` and `right`, inclusive. */
+  rowInk(row: number, left: number, right: number): number;
+  /** Ink pixels in cell column `column` between cell rows `top` and `bottom`, inclusive. */
+  columnInk(column: number, top: number, bottom: number): number;
+  /** The smallest rectangle of cells inside `area` (cells) holding all of its ink, or undefined when it has none. */
+  tighten(area: InkBounds): InkBounds | undefined;
+  /** The exact pixel bounds of the ink inside `area` (cells), or undefined when it has none. */
+  pixelBounds(area: InkBounds): InkBounds | undefined;
+}
+
+/** The ink map of an RGBA raster, with the ink test of the whitespace crop. */
+export function inkMap(rgba: Uint8ClampedArray | Uint8Array, width: number, height: number): InkMap {
+  const columns = Math.ceil(width / cellSize);
+  const rows = Math.ceil(height / cellSize);
+  const inkCells = new Uint32Array(columns * rows);
+  const dark = new Uint8Array(width * height);
+  const isInk = (k: number) =>
+    rgba[k + 3] > visibilityThreshold && (rgba[k] < inkThreshold || rgba[k + 1] < inkThreshold || rgba[k + 2] < inkThreshold);
+  // Pixels as signed 32-bit words (small integers to the script engine, where unsigned ones above
+  // 2^31 are not); on every platform browsers run on, red is the low byte.
+  const words = new Int32Array(rgba.buffer, rgba.byteOffset, width * height);
+  for (let y = 0, i = 0; y < height; y++) {
+    const cellRow = (y >> cellShift) * columns;
+    for (let x = 0; x < width; x++, i++) {
+      const p = words[i];
+      if (p === white) continue; // most of a page
+      const alpha = p >>> 24;
+      const r = p & 0xff;
+      const g = (p >>> 8) & 0xff;
+      const b = (p >>> 16) & 0xff;
+      if (alpha <= visibilityThreshold || (r >= inkThreshold && g >= inkThreshold && b >= inkThreshold)) continue;
+      inkCells[cellRow + (x >> cellShift)]++;
+      // Composited over white, the channels' sum 765 − alpha/255 · (765 − r − g − b) is below half.
+      if (765 * 255 - alpha * (765 - r - g - b) < 384 * 255) dark[i] = 1;
+    }
+  }
+  // along[r * (columns + 1) + c]: ink in cell row r left of cell column c; down[r * columns + c]: above cell row r.
+  const along = new Uint32Array((columns + 1) * rows);
+  const down = new Uint32Array(columns * (rows + 1));
+  for (let r = 0; r < rows; r++) {
+    for (let c = 0; c < columns; c++) {
+      const n = inkCells[r * columns + c];
+      along[r * (columns + 1) + c + 1] = along[r * (columns + 1) + c] + n;
+      down[(r + 1) * columns + c] = down[r * columns + c] + n;
+    }
+  }
+
+  const rowInk = (r: number, left: number, right: number) => along[r * (columns + 1) + right + 1] - along[r * (columns + 1) + left];
+  const columnInk = (c: number, top: number, bottom: number) => down[(bottom + 1) * columns + c] - down[top * columns + c];
+  const tighten = ({ left, top, right, bottom }: InkBounds): InkBounds | undefined => {
+    while (top <= bottom && rowInk(top, left, right) === 0) top++;
+    if (top > bottom) return undefined;
+    while (rowInk(bottom, left, right) === 0) bottom--;
+    while (columnInk(left, top, bottom) === 0) left++;
+    while (columnInk(right, top, bottom) === 0) right--;
+    return { left, top, right, bottom };
+  };
+  // Reads only the rows and columns of pixels inside the edge cells of the tightened area.
+  const pixelBounds = (area: InkBounds): InkBounds | undefined => {
+    const cells = tighten(area);
+    if (!cells) return undefined;
+    const x0 = cells.left * cellSize;
+    const x1 = Math.min(width, (cells.right + 1) * cellSize) - 1;
+    const y0 = cells.top * cellSize;
+    const y1 = Math.min(height, (cells.bottom + 1) * cellSize) - 1;
+    const rowHasInk = (y: number) => {
+      for (let x = x0; x <= x1; x++) if (isInk((y * width + x) * 4)) return true;
+      return false;
+    };
+    let top = y0;
+    while (!rowHasInk(top)) top++;
+    let bottom = y1;
+    while (!rowHasInk(bottom)) bottom--;
+    const columnHasInk = (x: number) => {
+      for (let y = top; y <= bottom; y++) if (isInk((y * width + x) * 4)) return true;
+      return false;
+    };
+    let left = x0;
+    while (!columnHasInk(left)) left++;
+    let right = x1;
+    while (!columnHasInk(right)) right--;
+    return { left, top, right, bottom };
+  };
+  const inkInCell = (c: number, r: number) => inkCells[r * columns + c];
+  return { width, height, columns, rows, dark, inkInCell, rowInk, columnInk, tighten, pixelBounds };
+}

@@ -1,0 +1,102 @@
+import { describe, expect, it } from "vitest";
+import { holdsBarcodeInk } from "./barcodeInk";
+import { findInkBounds, type InkBounds } from "./inkBounds";
+import { cellSize, inkMap } from "./inkMap";
+import { findLabelBlocks } from "./labelBlocks";
+import { pixelReader } from "./testing/pixelReader";
+import { SheetRaster, testPxPerInch } from "./testing/sheetRaster";
+
+const mapOf = (sheet: SheetRaster) => inkMap(sheet.data, sheet.width, sheet.height);
+const all = (sheet: SheetRaster): InkBounds => ({
+  left: 0, top: 0, right: Math.ceil(sheet.width / cellSize) - 1, bottom: Math.ceil(sheet.height / cellSize) - 1,
+});
+
+describe("inkMap", () => {
+  it.each<[string, (s: SheetRaster) => SheetRaster]>([
+    ["nothing", (s) => s],
+    ["one pixel away from cell edges", (s) => s.fill(37, 53, 1, 1)],
+    ["a faint grey at 244 and paper at 245", (s) => s.fill(5, 6, 3, 3, 245).fill(90, 70, 1, 2, 244)],
+    ["ink touching every edge", (s) => s.fill(0, 10, 1, 1).fill(101, 0, 1, 1).fill(40, 81, 2, 1).fill(60, 40, 1, 1)],
+    ["a label's worth of text and bars", (s) => s.text(9, 11, 80, 4, 5).bars(13, 50, 20, 25)],
+  ])("finds the exact bounds of the whitespace crop: %s", (_, draw) => {
+    const sheet = draw(new SheetRaster(102, 82));
+    const map = mapOf(sheet);
+    expect(map.pixelBounds(all(sheet))).toEqual(findInkBounds(pixelReader(sheet.data, sheet.width).read, sheet.width, sheet.height));
+  });
+
+  it("counts a translucent pixel as ink only when visible, and dark only when darker than half grey", () => {
+    const sheet = new SheetRaster(8, 4);
+    sheet.data.set([0, 0, 0, 10], 0); // invisible
+    sheet.data.set([0, 0, 0, 100], 4); // visible, composited lighter than half
+    sheet.data.set([0, 0, 0, 200], 8); // visible and dark
+    const map = mapOf(sheet);
+    expect(map.rowInk(0, 0, 1)).toBe(2);
+    expect([...map.dark.subarray(0, 3)]).toEqual([0, 0, 1]);
+  });
+});
+
+describe("holdsBarcodeInk", () => {
+  const whole = (sheet: SheetRaster) => holdsBarcodeInk(mapOf(sheet), all(sheet), testPxPerInch);
+  it.each<[string, (s: SheetRaster) => SheetRaster, boolean]>([
+    ["a linear code of 2-pixel bars: yes", (s) => s.bars(20, 20, 30, 80), true],
+    ["the same code on its side: yes", (s) => s.bars(20, 20, 30, 80, { turned: true }), true],
+    ["bars with 1-pixel gaps: yes", (s) => s.bars(20, 20, 30, 80, { bar: 2, gap: 1 }), true],
+    ["a matrix code of 5-pixel modules: yes", (s) => s.matrix(30, 30, 24, 5), true],
+    ["19 bars: no, too few", (s) => s.bars(20, 20, 19, 80), false],
+    ["bars shorter than a sixth of an inch: no", (s) => s.bars(20, 20, 30, 20), false],
+    ["lines of text: no", (s) => s.text(10, 10, 200, 12), false],
+    ["lines of large text: no", (s) => s.text(10, 10, 200, 6, 24), false],
+    ["a frame and rules: no", (s) => s.frame(5, 5, 200, 200, 3).fill(5, 80, 200, 2).fill(5, 120, 200, 2), false],
+    ["a solid box: no", (s) => s.fill(30, 30, 120, 120), false],
+  ])("%s", (_, draw, expected) => {
+    expect(whole(draw(new SheetRaster(240, 240)))).toBe(expected);
+  });
+});
+
+describe("findLabelBlocks", () => {
+  // Sheets at 144 dpi, A4 landscape or portrait; a label 560 × 840 px is 3.9 × 5.8 inches.
+  const labels = (sheet: SheetRaster) => {
+    const map = mapOf(sheet);
+    const whole = map.tighten(all(sheet))!;
+    const found = findLabelBlocks(
+      { map, cellsPerInch: testPxPerInch / cellSize, holdsBarcode: (block) => holdsBarcodeInk(map, block, testPxPerInch) },
+      whole,
+    );
+    return found.map((cells) => {
+      const { left, top } = map.pixelBounds(cells)!;
+      return [left, top];
+    });
+  };
+
+  it.each<[string, () => SheetRaster, number[][]]>([
+    ["a label alone", () => new SheetRaster(1191, 1684).label(40, 40), [[40, 40]]],
+    ["a label with a packing slip below", () => new SheetRaster(1191, 1684).label(40, 40).text(40, 960, 1000, 20), [[40, 40]]],
+    ["instructions beside the label, a dashed cut line along it, close by",
+      () => {
+        const s = new SheetRaster(1584, 1224).text(40, 100, 600, 25).label(900, 200);
+        for (let y = 200; y < 1040; y += 20) s.fill(860, y, 2, 10);
+        return s;
+      }, [[900, 200]]],
+    ["four labels on a sheet, in reading order", () =>
+      new SheetRaster(1684, 1191).label(30, 30, 820, 560).label(870, 30, 780, 560).label(30, 610, 820, 560).label(870, 610, 780, 560),
+      [[30, 30], [870, 30], [30, 610], [870, 610]]],
+    ["unframed labels whose inner blank band is nearly as wide as the gutter between them", () => {
+      const s = new SheetRaster(1684, 1191);
+      // Text down to 84 px, 74 px of nothing, bars and text down to 470 px; 90 px to the next row.
+      for (const [x, y] of [[30, 30], [870, 30], [30, 590], [870, 590]]) s.text(x, y, 700, 5).bars(x + 20, y + 158, 60, 260).text(x, y + 440, 400, 2);
+      return s;
+    }, [[30, 30], [870, 30], [30, 590], [870, 590]]],
+    ["a label whose inner blank band is wider than the gutter to the slip below", () =>
+      new SheetRaster(1191, 1684).text(40, 40, 500, 8).bars(60, 300, 50, 300).text(40, 640, 500, 8).text(40, 900, 1000, 10),
+      [[40, 40]]],
+    ["a label-sized block of text without a barcode", () => new SheetRaster(1191, 1684).text(40, 40, 520, 50).text(700, 40, 300, 4), []],
+    ["a sheet of small labels with codes", () => {
+      const s = new SheetRaster(1191, 1684);
+      for (let r = 0; r < 6; r++) for (let c = 0; c < 3; c++) s.frame(40 + c * 380, 40 + r * 264, 360, 250).matrix(200 + c * 380, 90 + r * 264, 24, 5);
+      return s;
+    }, []],
+    ["one block larger than any label", () => new SheetRaster(1684, 1191).label(30, 30, 1600, 1100), []],
+  ])("%s", (_, draw, expected) => {
+    expect(labels(draw())).toEqual(expected);
+  });
+});

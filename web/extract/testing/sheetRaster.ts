@@ -1,0 +1,61 @@
+// Small page renders drawn in memory for the block search's tests: white RGBA rasters at 144
+// pixels per inch with filled rectangles, bars, module grids and lines of "text".
+
+export const testPxPerInch = 144;
+
+export class SheetRaster {
+  readonly data: Uint8ClampedArray;
+
+  constructor(readonly width: number, readonly height: number) {
+    this.data = new Uint8ClampedArray(width * height * 4).fill(255);
+  }
+
+  fill(x: number, y: number, w: number, h: number, grey = 0): this {
+    for (let row = Math.max(0, y); row < Math.min(this.height, y + h); row++) {
+      for (let column = Math.max(0, x); column < Math.min(this.width, x + w); column++) {
+        this.data.fill(grey, (row * this.width + column) * 4, (row * this.width + column) * 4 + 3);
+      }
+    }
+    return this;
+  }
+
+  /** `count` bars `bar` pixels wide with `gap` between them, `tall` pixels tall; on their side when `turned`. */
+  bars(x: number, y: number, count: number, tall: number, { bar = 2, gap = 2, turned = false } = {}): this {
+    for (let i = 0; i < count; i++) {
+      const at = i * (bar + gap);
+      if (turned) this.fill(x, y + at, tall, bar);
+      else this.fill(x + at, y, bar, tall);
+    }
+    return this;
+  }
+
+  /** A square of `modules` × `modules` modules of `size` pixels, dark or light by a fixed scramble. */
+  matrix(x: number, y: number, modules: number, size: number): this {
+    for (let r = 0; r < modules; r++) {
+      for (let c = 0; c < modules; c++) if (((r * 7 + c * 13 + r * c) * 2654435761) >>> 31) this.fill(x + c * size, y + r * size, size, size);
+    }
+    return this;
+  }
+
+  /** Lines of "words": short dark runs `size` pixels tall, a line every 1.5 × size pixels. */
+  text(x: number, y: number, width: number, lines: number, size = 12): this {
+    for (let line = 0; line < lines; line++) {
+      const top = y + Math.round(line * size * 1.5);
+      for (let at = 0; at + 4 <= width; at += 7 + ((at * 31 + line * 17) % 23)) this.fill(x + at, top, Math.min(4 + (at % 9), width - at), size);
+    }
+    return this;
+  }
+
+  /** A frame of `line` pixels around a w × h rectangle. */
+  frame(x: number, y: number, w: number, h: number, line = 2): this {
+    return this.fill(x, y, w, line).fill(x, y + h - line, w, line).fill(x, y, line, h).fill(x + w - line, y, line, h);
+  }
+
+  /** A label at 144 dpi: `width` × `height` pixels, framed, with text and a linear code. */
+  label(x: number, y: number, width = 560, height = 840, { code = true, framed = true } = {}): this {
+    if (framed) this.frame(x, y, width, height);
+    this.text(x + 20, y + 30, width - 60, 6);
+    if (code) this.bars(x + 30, y + height - 260, 40, 160);
+    return this;
+  }
+}
