@@ -2,7 +2,8 @@
 import { readFileSync } from "node:fs";
 import { expect, type Page, test } from "@playwright/test";
 import { readBarcodes } from "../extract/testing/barcodeReader";
-import { quarterSheetLabelPdf } from "../extract/testing/carrierPdfs";
+import { fourA6SheetPdf, quarterSheetLabelPdf } from "../extract/testing/carrierPdfs";
+import { thermalDots, thermalPrint } from "../extract/testing/thermalPrint";
 import { imagesPdf, labelAt, vectorLabelPdf } from "../extract/testing/testPdfs";
 import { type RunningLauncher, startLauncher } from "./launcher";
 
@@ -32,9 +33,9 @@ test.beforeEach(async ({ page }) => {
     if (!fontService && !pdfEngine) consoleMessages.push(`${message.type()}: ${message.text()}`);
   });
   // Counts print calls of the print frames, which headless Chromium answers at once, and keeps
-  // the image each printed document held.
+  // the last printed document and its images.
   await page.addInitScript(() => {
-    const counted = window as unknown as { prints: number; printedImage?: string };
+    const counted = window as unknown as { prints: number; printedImages?: string[]; printedDocument?: string };
     counted.prints = 0;
     new MutationObserver(() => {
       for (const frame of document.querySelectorAll("iframe")) {
@@ -43,7 +44,8 @@ test.beforeEach(async ({ page }) => {
           w.wrapped = true;
           w.print = () => {
             counted.prints++;
-            counted.printedImage = w.document.images[0]?.src;
+            counted.printedImages = [...w.document.images].map((image) => image.src);
+            counted.printedDocument = w.document.documentElement.outerHTML;
           };
         }
       }
@@ -100,11 +102,11 @@ test("the sample label from the button to the print call", async ({ page }) => {
   await expect(dialog(page)).toHaveCount(0);
 });
 
-// RGBA pixels of the image the last print call printed.
-async function printedPixels(page: Page): Promise<{ data: Uint8Array; width: number; height: number }> {
-  const { base64, width, height } = await page.evaluate(async () => {
+// RGBA pixels of an image the last print call printed.
+async function printedPixels(page: Page, index = 0): Promise<{ data: Uint8Array; width: number; height: number }> {
+  const { base64, width, height } = await page.evaluate(async (index) => {
     const image = new Image();
-    image.src = (window as unknown as { printedImage: string }).printedImage;
+    image.src = (window as unknown as { printedImages: string[] }).printedImages[index];
     await image.decode();
     const canvas = document.createElement("canvas");
     [canvas.width, canvas.height] = [image.naturalWidth, image.naturalHeight];
@@ -114,7 +116,7 @@ async function printedPixels(page: Page): Promise<{ data: Uint8Array; width: num
     let text = "";
     for (let i = 0; i < bytes.length; i += 0x8000) text += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
     return { base64: btoa(text), width: canvas.width, height: canvas.height };
-  });
+  }, index);
   return { data: Buffer.from(base64, "base64"), width, height };
 }
 
@@ -134,6 +136,32 @@ test("a carrier's vector label in the quarter of an A4 sheet prints with barcode
   expect([width, height]).toEqual([1200, 1800]);
   const byText = (list: { text: string }[]) => list.map((b) => b.text).sort();
   expect(byText(readBarcodes(data, width, height))).toEqual(byText(fixture.barcodes));
+});
+
+test("a sheet of four labels prints as four 4 × 6 inch pages whose barcodes scan at 203 dpi", async ({ page, browser }) => {
+  const fixture = await fourA6SheetPdf();
+  await page.goto(launcher.url);
+  await dropFiles(page, [{ name: "four-labels.pdf", bytes: fixture.bytes, type: "application/pdf" }]);
+  await expect(dialog(page)).toContainText("4 labels on this sheet · each prints on its own page");
+  await page.getByRole("button", { name: "Print now" }).click();
+  await expect.poll(() => prints(page)).toBe(1);
+
+  // The printed document, as Chromium prints it: four pages of 288 × 432 pt.
+  const html = await page.evaluate(() => (window as unknown as { printedDocument: string }).printedDocument);
+  const paper = await browser.newPage();
+  await paper.setContent(`<!doctype html>${html}`);
+  await paper.locator("img").evaluateAll((images: HTMLImageElement[]) => Promise.all(images.map((img) => img.decode())));
+  const pdf = (await paper.pdf({ preferCSSPageSize: true, printBackground: true })).toString("latin1");
+  await paper.close();
+  expect(pdf.match(/\/MediaBox\s*\[\s*0\s+0\s+288\s+432\s*\]/g)).toHaveLength(4);
+  expect(pdf.match(/\/Type\s*\/Page\b/g)).toHaveLength(4);
+
+  // Each page holds one label, in the sheet's reading order, and its barcode scans as printed at 203 dpi.
+  for (const [index, code] of fixture.barcodes.entries()) {
+    const { data, width, height } = await printedPixels(page, index);
+    const dots = thermalPrint(data, width, height);
+    expect(readBarcodes(dots, thermalDots.width, thermalDots.height).map((b) => b.text)).toEqual([code.text]);
+  }
 });
 
 test("three dropped PDFs, one refused, each in its turn", async ({ page }) => {
