@@ -1,22 +1,25 @@
 // Extraction speed in headless Chromium: each stage of the pipeline for the sample label (embedded
-// image), an A4 vector label and a carrier-style label in the quarter of an A4 sheet (page render,
-// crop, and the crop rendered again onto the label), medians of 20 runs, beside PDF.js alone loading
-// and rendering the same page at scale 2.
+// image), an A4 vector label, a carrier-style label in the quarter of an A4 sheet and a sheet of
+// four A6 labels (page render, pixel read, block search, and each label rendered again onto a label
+// raster of its own), medians of 20 runs, beside PDF.js alone loading and rendering the same page at
+// scale 2. The whole-ink crop the block search replaced is timed on the same render for comparison.
 import { getDocument, type PDFPageProxy } from "pdfjs-dist";
 import { it } from "vitest";
 import { chooseLabelImage, collectImagePlacements } from "../../web/extract/drawingScan";
 import { extractLabel } from "../../web/extract/extractLabel";
-import { cropWhitespace, findInkCrop, fitToLabel, renderCropOnLabel, renderPage } from "../../web/extract/finish";
+import { cropWhitespace, findInkCrop, fitToLabel, labelCropsOf, renderCropOnLabel, renderPage } from "../../web/extract/finish";
 import { configurePdfEngine } from "../../web/extract/pdfEngine";
 import { awaitImageObject, imageToCanvas } from "../../web/extract/rasterise";
-import { quarterSheetLabelPdf } from "../../web/extract/testing/carrierPdfs";
+import { fourA6SheetPdf, quarterSheetLabelPdf } from "../../web/extract/testing/carrierPdfs";
 import { vectorLabelPdf } from "../../web/extract/testing/testPdfs";
 
 const runs = 20;
 const stages = [
-  "read", "load", "page", "operator list", "image object", "canvas", "page render", "crop", "fit", "label render", "PNG encode",
+  "read", "load", "page", "operator list", "image object", "canvas", "page render", "crop", "fit", "pixel read", "block search",
+  "label render", "PNG encode",
 ] as const;
-type Timings = Partial<Record<(typeof stages)[number] | "total" | "extractLabel" | "PDF.js alone", number>>;
+const extras = ["labels", "total", "extractLabel", "PDF.js alone", "whole-ink crop"] as const;
+type Timings = Partial<Record<(typeof stages)[number] | (typeof extras)[number], number>>;
 
 async function timedStages(file: File): Promise<Timings> {
   const t: Timings = {};
@@ -37,7 +40,7 @@ async function timedStages(file: File): Promise<Timings> {
   const list = await page.getOperatorList();
   const chosen = chooseLabelImage(collectImagePlacements(list));
   lap("operator list");
-  let label: HTMLCanvasElement;
+  let labels: HTMLCanvasElement[];
   if (chosen) {
     const image = await awaitImageObject(page.objs, chosen.objId);
     lap("image object");
@@ -45,18 +48,26 @@ async function timedStages(file: File): Promise<Timings> {
     lap("canvas");
     const cropped = cropWhitespace(raster);
     lap("crop");
-    label = fitToLabel(cropped);
+    labels = [fitToLabel(cropped)];
     lap("fit");
   } else {
     const raster = await renderPage(page, 2);
     lap("page render");
-    const crop = findInkCrop(raster);
-    lap("crop");
-    label = await renderCropOnLabel(page, 2, crop);
+    const { width, height } = raster;
+    const pixels = raster.getContext("2d", { willReadFrequently: true })!.getImageData(0, 0, width, height).data;
+    lap("pixel read");
+    const crops = labelCropsOf(pixels, width, height, 144);
+    lap("block search");
+    labels = [];
+    for (const crop of crops) labels.push(await renderCropOnLabel(page, 2, crop));
     lap("label render");
+    findInkCrop(raster);
+    t["whole-ink crop"] = performance.now() - mark;
+    mark = performance.now();
   }
-  label.toDataURL("image/png");
+  for (const label of labels) label.toDataURL("image/png");
   lap("PNG encode");
+  t.labels = labels.length;
   t.total = stages.reduce((sum, s) => sum + (t[s] ?? 0), 0);
   await task.destroy();
   return t;
@@ -90,9 +101,10 @@ it("prints stage timings and ratios", async () => {
     sample: new File([await (await fetch("/sample-label.pdf")).arrayBuffer()], "sample-label.pdf", { type: "application/pdf" }),
     vector: new File([(await vectorLabelPdf()) as BlobPart], "a4-vector.pdf", { type: "application/pdf" }),
     quarter: new File([(await quarterSheetLabelPdf()).bytes as BlobPart], "a4-quarter.pdf", { type: "application/pdf" }),
+    fourUp: new File([(await fourA6SheetPdf()).bytes as BlobPart], "four-a6.pdf", { type: "application/pdf" }),
   };
-  const keys = ["sample", "vector", "quarter"] as const;
-  const samples: Record<keyof typeof files, Timings[]> = { sample: [], vector: [], quarter: [] };
+  const keys = ["sample", "vector", "quarter", "fourUp"] as const;
+  const samples: Record<keyof typeof files, Timings[]> = { sample: [], vector: [], quarter: [], fourUp: [] };
   await timedStages(files.sample); // warm-up: module compilation and caches
   for (let i = 0; i < runs; i++) {
     for (const key of keys) {
@@ -107,11 +119,12 @@ it("prints stage timings and ratios", async () => {
     return values.length ? median(values).toFixed(1) : "—";
   };
   const line = (name: string, cells: string[]) => `${name.padEnd(22)} ${cells.map((c) => c.padStart(10)).join(" ")}`;
-  const rows = [line("stage (median ms)", ["sample", "A4 vector", "A4 quarter"])];
-  for (const stage of [...stages, "total", "extractLabel", "PDF.js alone"] as const) rows.push(line(stage, keys.map((key) => cell(key, stage))));
+  const rows = [line("stage (median ms)", ["sample", "A4 vector", "A4 quarter", "A4 four-up"])];
+  for (const stage of [...stages, ...extras] as const) rows.push(line(stage, keys.map((key) => cell(key, stage))));
   const ratio = (key: keyof typeof files) =>
     (median(samples[key].map((t) => t.total!)) / median(samples[key].map((t) => t["PDF.js alone"]!))).toFixed(2);
   rows.push(line("total ÷ PDF.js alone", keys.map(ratio)));
-  rows.push(line("aim", ["< 1.00", "≤ 1.30", "≤ 1.30"]));
+  rows.push(line("aim", ["< 1.00", "≤ 1.20", "≤ 1.20", "—"]));
+  rows.push(line("aim, block search", ["—", "≤ 10", "≤ 10", "—"]));
   console.log(`\n${rows.join("\n")}\n`);
 });

@@ -1,7 +1,7 @@
 // Whether a part of a raster holds ink drawn like a barcode: a run of tall parallel bars, upright or
 // on their side, or a square patch of a two-dimensional code. Text, rules and forms hold neither.
 import type { InkBounds } from "./inkBounds";
-import { cellSize, type InkMap } from "./inkMap";
+import { cellSize, darkAt, type InkMap } from "./inkMap";
 
 /** Bars in a row that make a linear code. */
 export const minBars = 20;
@@ -39,7 +39,7 @@ function hasBars(dark: Uint8Array, { start, across, lines, stepU, stepV }: Lines
   const needed = tall >> 2;
   for (let v = 0; v < lines; v += 4) {
     const line = start + v * stepV;
-    for (let u = 0; u < across; u++) runs[u] = dark[line + u * stepU] ? runs[u] + 1 : 0;
+    for (let u = 0; u < across; u++) runs[u] = darkAt(dark, line + u * stepU) ? runs[u] + 1 : 0;
     if (v < tall - 1) continue;
     let bars = 0;
     for (let u = 0; u < across; ) {
@@ -78,8 +78,9 @@ function hasCodePatch(map: InkMap, block: InkBounds, dark: Uint8Array, { patchCe
       for (let y = y0; y < y0 + s && ok; y++) {
         let inRow = 0;
         for (let x = x0; x < x0 + s; x++) {
-          inRow += dark[y * width + x];
-          if (x > x0 && dark[y * width + x] !== dark[y * width + x - 1]) changes++;
+          const d = darkAt(dark, y * width + x);
+          inRow += d;
+          if (x > x0 && d !== darkAt(dark, y * width + x - 1)) changes++;
         }
         ok = inRow > 0 && inRow < s;
         darkCount += inRow;
@@ -89,8 +90,9 @@ function hasCodePatch(map: InkMap, block: InkBounds, dark: Uint8Array, { patchCe
       for (let x = x0; x < x0 + s && ok; x++) {
         let inColumn = 0;
         for (let y = y0; y < y0 + s; y++) {
-          inColumn += dark[y * width + x];
-          if (y > y0 && dark[y * width + x] !== dark[(y - 1) * width + x]) changes++;
+          const d = darkAt(dark, y * width + x);
+          inColumn += d;
+          if (y > y0 && d !== darkAt(dark, (y - 1) * width + x)) changes++;
         }
         ok = inColumn > 0 && inColumn < s;
       }

@@ -25,7 +25,12 @@ export function findLabelCrops(input: HTMLCanvasElement, pxPerInch: number): Rec
   const { width, height } = input;
   const source = input.getContext("2d", { willReadFrequently: true });
   if (!source) return [];
-  const map = inkMap(source.getImageData(0, 0, width, height).data, width, height);
+  return labelCropsOf(source.getImageData(0, 0, width, height).data, width, height, pxPerInch);
+}
+
+/** `findLabelCrops` on the RGBA pixels of a width × height render. */
+export function labelCropsOf(pixels: Uint8ClampedArray, width: number, height: number, pxPerInch: number): Rect[] {
+  const map = inkMap(pixels, width, height);
   const whole = map.tighten({ left: 0, top: 0, right: map.columns - 1, bottom: map.rows - 1 });
   if (!whole) return [];
   const barcodes = new Map<string, boolean>();

@@ -17,7 +17,7 @@ export interface InkMap {
   /** The cell grid's size. */
   columns: number;
   rows: number;
-  /** 1 where a pixel, composited over white, is darker than half grey; row after row. */
+  /** One bit a pixel, row after row, set where it is darker than half grey composited over white; read with `darkAt`. */
   dark: Uint8Array;
   /** Ink pixels in cell (column, row). */
   inkInCell(column: number, row: number): number;
@@ -31,43 +31,73 @@ export interface InkMap {
   pixelBounds(area: InkBounds): InkBounds | undefined;
 }
 
+/** 1 where pixel `i` of `dark` (an ink map's dark bits) is dark, else 0. */
+export const darkAt = (dark: Uint8Array, i: number) => (dark[i >> 3] >> (i & 7)) & 1;
+
+/**
+ * Counts each cell's ink and marks the dark pixels. Pixels are read as signed 32-bit words (small
+ * integers to the script engine, where unsigned ones above 2^31 are not); on every platform
+ * browsers run on, red is the low byte.
+ */
+function countInk(words: Int32Array, width: number, height: number, columns: number, inkCells: Uint8Array, dark: Uint8Array) {
+  const ink = inkThreshold;
+  const visible = visibilityThreshold;
+  const shift = cellShift;
+  const paper = white;
+  for (let y = 0; y < height; y++) {
+    const rowStart = y * width;
+    const rowEnd = rowStart + width;
+    const cellRow = (y >> shift) * columns;
+    for (let i = rowStart; i < rowEnd; i++) {
+      const p = words[i];
+      if (p === paper) continue; // most of a page
+      const alpha = p >>> 24;
+      const r = p & 0xff;
+      const g = (p >> 8) & 0xff;
+      const b = (p >> 16) & 0xff;
+      if (alpha <= visible || (r >= ink && g >= ink && b >= ink)) continue;
+      inkCells[cellRow + ((i - rowStart) >> shift)]++;
+      // Composited over white, the channels' sum 765 − alpha/255 · (765 − r − g − b) is below half.
+      if (765 * 255 - alpha * (765 - r - g - b) < 384 * 255) dark[i >> 3] |= 1 << (i & 7);
+    }
+  }
+}
+
+/**
+ * along[r * (columns + 1) + c]: ink in cell row r left of cell column c; down[r * columns + c]: ink
+ * in cell column c above cell row r. Sixteen bits hold them for any page render (16 ink pixels a
+ * cell, a few thousand cells a line); rasters too large for that take 32.
+ */
+function runningCounts(inkCells: Uint8Array, columns: number, rows: number) {
+  const Counts = Math.max(columns, rows) * cellSize * cellSize < 0x10000 ? Uint16Array : Uint32Array;
+  const along = new Counts((columns + 1) * rows);
+  const down = new Counts(columns * (rows + 1));
+  for (let r = 0; r < rows; r++) {
+    let run = 0;
+    const cells = r * columns;
+    const alongRow = r * (columns + 1);
+    for (let c = 0; c < columns; c++) {
+      const n = inkCells[cells + c];
+      run += n;
+      along[alongRow + c + 1] = run;
+      down[cells + columns + c] = down[cells + c] + n;
+    }
+  }
+  return { along, down };
+}
+
 /** The ink map of an RGBA raster, with the ink test of the whitespace crop. */
 export function inkMap(rgba: Uint8ClampedArray | Uint8Array, width: number, height: number): InkMap {
   const columns = Math.ceil(width / cellSize);
   const rows = Math.ceil(height / cellSize);
-  const inkCells = new Uint32Array(columns * rows);
-  const dark = new Uint8Array(width * height);
+  // A cell holds at most 16 ink pixels.
+  const inkCells = new Uint8Array(columns * rows);
+  // Bits rather than bytes: fresh memory is slow to touch the first time.
+  const dark = new Uint8Array((width * height + 7) >> 3);
   const isInk = (k: number) =>
     rgba[k + 3] > visibilityThreshold && (rgba[k] < inkThreshold || rgba[k + 1] < inkThreshold || rgba[k + 2] < inkThreshold);
-  // Pixels as signed 32-bit words (small integers to the script engine, where unsigned ones above
-  // 2^31 are not); on every platform browsers run on, red is the low byte.
-  const words = new Int32Array(rgba.buffer, rgba.byteOffset, width * height);
-  for (let y = 0, i = 0; y < height; y++) {
-    const cellRow = (y >> cellShift) * columns;
-    for (let x = 0; x < width; x++, i++) {
-      const p = words[i];
-      if (p === white) continue; // most of a page
-      const alpha = p >>> 24;
-      const r = p & 0xff;
-      const g = (p >>> 8) & 0xff;
-      const b = (p >>> 16) & 0xff;
-      if (alpha <= visibilityThreshold || (r >= inkThreshold && g >= inkThreshold && b >= inkThreshold)) continue;
-      inkCells[cellRow + (x >> cellShift)]++;
-      // Composited over white, the channels' sum 765 − alpha/255 · (765 − r − g − b) is below half.
-      if (765 * 255 - alpha * (765 - r - g - b) < 384 * 255) dark[i] = 1;
-    }
-  }
-  // along[r * (columns + 1) + c]: ink in cell row r left of cell column c; down[r * columns + c]: above cell row r.
-  const along = new Uint32Array((columns + 1) * rows);
-  const down = new Uint32Array(columns * (rows + 1));
-  for (let r = 0; r < rows; r++) {
-    for (let c = 0; c < columns; c++) {
-      const n = inkCells[r * columns + c];
-      along[r * (columns + 1) + c + 1] = along[r * (columns + 1) + c] + n;
-      down[(r + 1) * columns + c] = down[r * columns + c] + n;
-    }
-  }
-
+  countInk(new Int32Array(rgba.buffer, rgba.byteOffset, width * height), width, height, columns, inkCells, dark);
+  const { along, down } = runningCounts(inkCells, columns, rows);
   const rowInk = (r: number, left: number, right: number) => along[r * (columns + 1) + right + 1] - along[r * (columns + 1) + left];
   const columnInk = (c: number, top: number, bottom: number) => down[(bottom + 1) * columns + c] - down[top * columns + c];
   const tighten = ({ left, top, right, bottom }: InkBounds): InkBounds | undefined => {

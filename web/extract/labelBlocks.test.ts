@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { holdsBarcodeInk } from "./barcodeInk";
 import { findInkBounds, type InkBounds } from "./inkBounds";
-import { cellSize, inkMap } from "./inkMap";
+import { cellSize, darkAt, inkMap } from "./inkMap";
 import { findLabelBlocks } from "./labelBlocks";
 import { pixelReader } from "./testing/pixelReader";
 import { SheetRaster, testPxPerInch } from "./testing/sheetRaster";
@@ -31,7 +31,7 @@ describe("inkMap", () => {
     sheet.data.set([0, 0, 0, 200], 8); // visible and dark
     const map = mapOf(sheet);
     expect(map.rowInk(0, 0, 1)).toBe(2);
-    expect([...map.dark.subarray(0, 3)]).toEqual([0, 0, 1]);
+    expect([0, 1, 2].map((i) => darkAt(map.dark, i))).toEqual([0, 0, 1]);
   });
 });
 
