@@ -24,6 +24,7 @@
 #include <ctime>
 #include <future>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <span>
 #include <thread>
@@ -147,6 +148,8 @@ struct HttpServer::State {
     std::condition_variable connectionsGone; // signalled when the last connection leaves the set
     std::promise<void> acceptDone;
     error_code acceptResult;
+    // The accept loop's pause after a failed accept; close() cancels it so that it need not wait.
+    std::optional<asio::steady_timer> acceptPause;
 
     // Ends a session however it ends, a thrown exception included: the socket is closed and the
     // connection leaves the open set, so that close() never waits for it.
@@ -177,8 +180,9 @@ asio::awaitable<void> HttpServer::State::acceptLoop(std::shared_ptr<State> self)
             // Only closing ends the loop. Anything else, from a full descriptor table to a
             // firewall's refusal or a connection that died in the queue, passes: wait a little
             // (longer each time in a row) and accept again.
-            asio::steady_timer timer(co_await asio::this_coro::executor, delay);
-            co_await timer.async_wait(tuple_awaitable);
+            acceptPause.emplace(co_await asio::this_coro::executor, delay);
+            co_await acceptPause->async_wait(tuple_awaitable);
+            acceptPause.reset();
             delay = std::min(delay * 2, std::chrono::milliseconds(1000));
             continue;
         }
@@ -339,6 +343,7 @@ void HttpServer::close() {
     asio::post(state->acceptStrand, [state] {
         error_code ignored;
         state->acceptor.close(ignored);
+        if (state->acceptPause) state->acceptPause->cancel();
     });
     acceptDone.wait();
 
@@ -349,6 +354,9 @@ void HttpServer::close() {
     for (const auto& conn : state->connections) {
         asio::post(conn->socket.get_executor(), [conn] {
             error_code ignored;
+            // Pending operations end now: on Windows a send to a reader that has stopped reading
+            // is not aborted by shutting the socket down or closing it, only by cancelling it.
+            conn->socket.cancel(ignored);
             conn->socket.shutdown(tcp::socket::shutdown_both, ignored);
             conn->socket.close(ignored);
         });

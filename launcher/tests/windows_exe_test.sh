@@ -123,5 +123,38 @@ check "error box text" contains "$text" "Could not open your browser: "
 dismiss_and_wait "$window"
 check "exit status 1 after the error box (got $status)" test "$status" = 1
 
+# 4. A reader that stops reading mid-transfer (a stalled tab, a sleeping laptop) does not keep the
+#    launcher alive: Enter on the box ends it at once. The reader asks for the largest file four
+#    times in one go with a 4 KB receive buffer and never reads, so every send to it stays pending.
+start_with_fake_opener
+window=$(find_box)
+module=$(curl -s "$url" | grep -oE 'assets/[^"]+\.js' | head -n 1)
+worker=$(curl -s "$url$module" | grep -oE 'pdf\.worker\.min-[A-Za-z0-9_-]+\.mjs' | head -n 1)
+port=${url#http://127.0.0.1:}
+python3 - "${port%/}" "assets/$worker" <<'PY' &
+import socket, sys, time
+s = socket.socket()
+s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+s.connect(("127.0.0.1", int(sys.argv[1])))
+s.sendall(f"GET /{sys.argv[2]} HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n".encode() * 4)
+time.sleep(60)
+PY
+reader_pid=$!
+sleep 1 # the server has filled the reader's buffers and waits on its sends
+press_enter "$window"
+pressed=$(date +%s%N)
+ended=no
+for _ in $(seq 30); do
+  kill -0 "$launcher_pid" 2>/dev/null || { ended=yes; break; }
+  sleep 0.1
+done
+took=$((($(date +%s%N) - pressed) / 1000000))
+check "ends within 3 s of Enter with a stalled reader on $worker (took $took ms)" test "$ended" = yes
+kill "$reader_pid" 2>/dev/null || true
+status=0
+wait "$launcher_pid" || status=$?
+launcher_pid=
+check "exit status 0 with a stalled reader (got $status)" test "$status" = 0
+
 echo "$passed passed, $failed failed"
 ((failed == 0))
