@@ -33,10 +33,11 @@ describe("built tree", () => {
       '<link rel="icon" type="image/svg+xml" href="./favicon.svg" />',
       '<meta name="viewport" content="width=device-width, initial-scale=1.0" />',
       "<title>",
-      '<link rel="preconnect" href="https://fonts.googleapis.com" />',
-      '<link rel="preconnect" href="https://fonts.gstatic.com" crossorigin />',
+      '<link rel="preconnect" href="https://fonts.bunny.net" />',
+      '<link rel="preconnect" href="https://fonts.bunny.net" crossorigin />',
+      // Linked for print only, so that it cannot block the first paint; the module applies it.
       expect.stringMatching(
-        /^<link\s+rel="stylesheet"\s+href="https:\/\/fonts\.googleapis\.com\/css2\?family=Archivo:wght@400;500;600;700&family=IBM\+Plex\+Mono:wght@400;500&display=swap"\s*\/>$/,
+        /^<link\s+rel="stylesheet"\s+href="https:\/\/fonts\.bunny\.net\/css2\?family=Archivo:wght@400;500;600;700&family=IBM\+Plex\+Mono:wght@400;500&display=swap"\s+media="print"\s*\/>$/,
       ),
       `<script type="module" crossorigin src="./${moduleName}">`,
       `<link rel="stylesheet" crossorigin href="./${styleName}">`,

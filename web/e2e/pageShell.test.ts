@@ -1,4 +1,5 @@
 // The page as the launcher serves it, in Chromium.
+import { readFileSync } from "node:fs";
 import { expect, test } from "@playwright/test";
 import { type RunningLauncher, startLauncher } from "./launcher";
 
@@ -48,4 +49,34 @@ test("the page wears the paper colour and prints blank", async ({ page }) => {
   expect(visible).toBe(0);
   const pdf = await page.pdf();
   expect(pdf.subarray(0, 5).toString()).toBe("%PDF-");
+});
+
+const fontHost = "https://fonts.bunny.net/**";
+
+test("a font service that never answers holds up neither the page nor the sample", async ({ page }) => {
+  await page.route(fontHost, () => {}); // every request to the font host stays open
+  await page.goto(launcher.url, { waitUntil: "commit" });
+  const sample = page.getByRole("button", { name: "Try sample label" });
+  await expect(sample).toBeVisible({ timeout: 2000 });
+  await sample.click();
+  await expect(page.getByRole("dialog")).toContainText("Ready to print", { timeout: 5000 });
+});
+
+test("the display and mono families apply once the font service answers", async ({ page }) => {
+  const font = readFileSync(new URL("../node_modules/pdfjs-dist/standard_fonts/LiberationSans-Regular.ttf", import.meta.url));
+  const css = ["Archivo", "IBM Plex Mono"]
+    .map((family) => `@font-face{font-family:"${family}";src:url(https://fonts.bunny.net/test.ttf) format("truetype")}`)
+    .join("");
+  await page.route(fontHost, (route) =>
+    route.request().url().endsWith(".ttf")
+      ? route.fulfill({ body: font, contentType: "font/ttf", headers: { "Access-Control-Allow-Origin": "*" } })
+      : route.fulfill({ body: css, contentType: "text/css" }),
+  );
+  await page.goto(launcher.url);
+  await expect(page.getByRole("heading", { name: "Parcelot" })).toBeVisible();
+  const loaded = await page.evaluate(async () => {
+    await document.fonts.ready;
+    return [...document.fonts].filter((f) => f.status === "loaded").map((f) => f.family.replace(/"/g, "")).sort();
+  });
+  expect(loaded).toEqual(["Archivo", "IBM Plex Mono"]);
 });
