@@ -35,7 +35,9 @@ std::string formatFailure(std::string_view format, const Failure& failure) {
 }
 
 void fatal(std::string_view format, const Failure& failure) {
-    platform::messageBox(formatFailure(format, failure), caption, platform::errorStyle);
+    const std::string text = formatFailure(format, failure);
+    // A terminal has no OK button: it names the key that closes the box.
+    platform::messageBox(text, caption, platform::errorStyle, text + "\n\nPress Enter to close Parcelot.");
     std::_Exit(1);
 }
 

@@ -262,9 +262,10 @@ TEST_F(LauncherProcess, SigtermDismissesTheBox) {
 TEST_F(LauncherProcess, WithoutAnOpenerTheErrorBoxShowsWhileServing) {
     auto launched = launch((dir / "bin").string(), dir / "work");
     ASSERT_TRUE(launched);
-    const std::string& errors = launched->stderrUntil("\n");
+    const std::string& errors = launched->stderrUntil("to close Parcelot.\n");
     EXPECT_TRUE(errors.starts_with("Could not open your browser: ")) << errors;
     EXPECT_NE(errors.find("xdg-open"), std::string::npos);
+    EXPECT_TRUE(errors.ends_with(" in PATH\n\nPress Enter to close Parcelot.\n")) << errors; // says how to close
     auto ports = waitForListener(launched->pid);
     ASSERT_EQ(ports.size(), 1u);
     EXPECT_TRUE(fetchRoot(*ports.begin()).starts_with("HTTP/1.1 200 OK")) << "the server answers meanwhile";

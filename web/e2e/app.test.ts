@@ -237,6 +237,34 @@ test("long file names without spaces wrap inside a narrow window", async ({ page
   expect(await noSidewaysScroll()).toBe(true);
 });
 
+test("in a narrow window a notice never covers a dialog's buttons", async ({ page }) => {
+  await page.setViewportSize({ width: 375, height: 780 });
+  await page.goto(launcher.url);
+  // The dialog buttons that a click at their centre would not reach, each scrolled into view first.
+  const covered = () =>
+    dialog(page).getByRole("button").evaluateAll((list) =>
+      list.filter((b) => {
+        b.scrollIntoView({ block: "center" });
+        const r = b.getBoundingClientRect();
+        return !b.contains(document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2));
+      }).map((b) => b.textContent),
+    );
+  await dropFiles(page, [
+    { name: "notes.pdf", bytes: new TextEncoder().encode("not a pdf"), type: "" },
+    { name: "label.pdf", bytes: sample, type: "application/pdf" },
+  ]);
+  await expect(dialog(page)).toContainText("Ready to print");
+  await expect(notice(page)).toContainText("notes.pdf");
+  await settle(page);
+  expect(await covered()).toEqual([]);
+  await expect(notice(page)).toBeInViewport();
+
+  await page.getByRole("button", { name: "Review" }).click();
+  await expect(dialog(page)).toContainText("Review label");
+  await settle(page);
+  expect(await covered()).toEqual([]);
+});
+
 test("whatever is dropped ends in a notice, many at once and large ones included", async ({ page }) => {
   await page.goto(launcher.url);
   const noise = new Uint8Array(8 * 1024 * 1024).map((_, i) => (i * 2654435761) >>> 24);
