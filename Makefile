@@ -2,6 +2,8 @@
 SHELL := /bin/bash
 JOBS ?= $(shell nproc)
 FUZZ_SECONDS ?= 60
+# Node.js as set-up chose it: the project's own under .tools/node when the machine's was too old.
+export PATH := $(CURDIR)/.tools/node/node_modules/.bin:$(PATH)
 WEB_SOURCES := $(shell find web -path web/node_modules -prune -o -path web/lint -prune -o -path web/dist -prune -o -path web/test-results -prune -o -type f -print 2>/dev/null)
 
 .PHONY: all setup web native windows build run test test-format test-native test-sanitized test-windows test-fuzz test-web fuzz bench screenshots clean
@@ -28,9 +30,14 @@ build: native windows
 	@echo "Linux launcher:   build/native/parcelot"
 	@echo "Windows launcher: build/windows/parcelot.exe"
 
-run: build
-	@echo "Windows launcher is at build/windows/parcelot.exe"
-	./build/native/parcelot
+# Only what running needs: the web app and the Linux launcher, quietly; then the launcher says where
+# the page is.
+run:
+	@bash scripts/setup.sh run
+	@$(MAKE) --no-print-directory -s web/dist/index.html >/dev/null
+	@cmake -S . -B build/native -DCMAKE_BUILD_TYPE=Release >/dev/null
+	@cmake --build build/native -j $(JOBS) --target parcelot >build/native/run-build.log 2>&1 || { cat build/native/run-build.log; exit 1; }
+	@./build/native/parcelot
 
 test: build test-format test-native test-sanitized test-windows test-fuzz test-web
 	@echo "All test suites passed."
