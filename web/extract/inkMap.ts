@@ -2,7 +2,7 @@
 // running counts along the cell rows and down the cell columns, so that the ink of any row or
 // column of cells inside any rectangle is counted in one step; and which pixels are dark, for the
 // barcode test. Paper pixels, most of a page, cost one comparison each.
-import { type InkBounds, inkThreshold, visibilityThreshold } from "./inkBounds";
+import { findInkBounds, type InkBounds, inkThreshold, visibilityThreshold } from "./inkBounds";
 
 /** Pixels on a side of a cell. */
 export const cellSize = 4;
@@ -94,8 +94,6 @@ export function inkMap(rgba: Uint8ClampedArray | Uint8Array, width: number, heig
   const inkCells = new Uint8Array(columns * rows);
   // Bits rather than bytes: fresh memory is slow to touch the first time.
   const dark = new Uint8Array((width * height + 7) >> 3);
-  const isInk = (k: number) =>
-    rgba[k + 3] > visibilityThreshold && (rgba[k] < inkThreshold || rgba[k + 1] < inkThreshold || rgba[k + 2] < inkThreshold);
   countInk(new Int32Array(rgba.buffer, rgba.byteOffset, width * height), width, height, columns, inkCells, dark);
   const { along, down } = runningCounts(inkCells, columns, rows);
   const rowInk = (r: number, left: number, right: number) => along[r * (columns + 1) + right + 1] - along[r * (columns + 1) + left];
@@ -108,31 +106,25 @@ export function inkMap(rgba: Uint8ClampedArray | Uint8Array, width: number, heig
     while (columnInk(right, top, bottom) === 0) right--;
     return { left, top, right, bottom };
   };
-  // Reads only the rows and columns of pixels inside the edge cells of the tightened area.
+  // The whitespace scan itself, over the pixels of the tightened cells: it reads in from each edge
+  // and stops at the first ink, which lies in the edge cells.
   const pixelBounds = (area: InkBounds): InkBounds | undefined => {
     const cells = tighten(area);
     if (!cells) return undefined;
     const x0 = cells.left * cellSize;
-    const x1 = Math.min(width, (cells.right + 1) * cellSize) - 1;
     const y0 = cells.top * cellSize;
-    const y1 = Math.min(height, (cells.bottom + 1) * cellSize) - 1;
-    const rowHasInk = (y: number) => {
-      for (let x = x0; x <= x1; x++) if (isInk((y * width + x) * 4)) return true;
-      return false;
+    const w = Math.min(width, (cells.right + 1) * cellSize) - x0;
+    const h = Math.min(height, (cells.bottom + 1) * cellSize) - y0;
+    const read = (x: number, y: number, rw: number, rh: number) => {
+      const out = new Uint8ClampedArray(rw * rh * 4);
+      for (let row = 0; row < rh; row++) {
+        const from = ((y0 + y + row) * width + x0 + x) * 4;
+        out.set(rgba.subarray(from, from + rw * 4), row * rw * 4);
+      }
+      return out;
     };
-    let top = y0;
-    while (!rowHasInk(top)) top++;
-    let bottom = y1;
-    while (!rowHasInk(bottom)) bottom--;
-    const columnHasInk = (x: number) => {
-      for (let y = top; y <= bottom; y++) if (isInk((y * width + x) * 4)) return true;
-      return false;
-    };
-    let left = x0;
-    while (!columnHasInk(left)) left++;
-    let right = x1;
-    while (!columnHasInk(right)) right--;
-    return { left, top, right, bottom };
+    const b = findInkBounds(read, w, h);
+    return b && { left: b.left + x0, top: b.top + y0, right: b.right + x0, bottom: b.bottom + y0 };
   };
   const inkInCell = (c: number, r: number) => inkCells[r * columns + c];
   return { width, height, columns, rows, dark, inkInCell, rowInk, columnInk, tighten, pixelBounds };
