@@ -14,7 +14,7 @@ if [[ $mode != run ]]; then
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 # Windows cross build
     wine wine64 xvfb xdotool curl                        # the Windows program under test
     clang-14 libclang-rt-14-dev clang-format             # fuzzing the request handler, layout check
-    chromium qpdf                                        # browser tests, test PDFs
+    chromium firefox-esr qpdf                            # browser tests in both browsers, test PDFs
     wrk nginx-light                                      # benchmarks
   )
 fi
