@@ -55,6 +55,9 @@ export async function until<R>(page: RoadPage, probe: () => R | Promise<R>, expe
 const dialogText = () => document.querySelector('[role="dialog"]')?.textContent ?? "";
 const noticeText = () => document.querySelector('[role="status"]')?.textContent ?? "";
 export const prints = (page: RoadPage) => page.evaluate(() => (window as unknown as { prints: number }).prints, undefined);
+/** The style element's text of the last printed document. */
+export const printedStyle = (page: RoadPage) =>
+  page.evaluate(() => (window as unknown as { printedStyle: string }).printedStyle, undefined);
 
 export const dialogContains = (page: RoadPage, text: string) => until(page, dialogText, (t) => t.includes(text));
 export const noticeIs = (page: RoadPage, text: string) => until(page, noticeText, (t) => t === text);

@@ -9,7 +9,7 @@ import { vectorLabelPdf } from "../extract/testing/testPdfs";
 import { thermalDots, thermalPrint } from "../extract/testing/thermalPrint";
 import { type RunningLauncher, startLauncher } from "./launcher";
 import {
-  click, dialogContains, dropFiles, noticeIs, ours, printedPixels, prints, printsReach, type RoadPage, until, watchPrints,
+  click, dialogContains, dropFiles, noticeIs, ours, printedPixels, printedStyle, prints, printsReach, type RoadPage, until, watchPrints,
 } from "./road";
 
 type BrowserName = "chromium" | "firefox";
@@ -40,8 +40,7 @@ const flows: [string, Flow][] = [
     await noticeIs(page, "Print dialog opened");
     const { width, height } = await printedPixels(page);
     expect([width, height]).toEqual([1200, 1800]);
-    const style = await page.evaluate(() => (window as unknown as { printedStyle: string }).printedStyle, undefined);
-    expect(style).toContain("@page{size:4in 6in;margin:0}");
+    expect(await printedStyle(page)).toContain("@page{size:4in 6in;margin:0}");
     await until(page, () => document.querySelectorAll("iframe").length, (n) => n === 0);
     expect(await prints(page)).toBe(1);
   }],
@@ -66,8 +65,7 @@ const flows: [string, Flow][] = [
     await dialogContains(page, "4 labels on this sheet · each prints on its own page");
     await click(page, "Print now");
     await printsReach(page, 1);
-    const style = await page.evaluate(() => (window as unknown as { printedStyle: string }).printedStyle, undefined);
-    expect(style).toContain("img+img{break-before:page}");
+    expect(await printedStyle(page)).toContain("img+img{break-before:page}");
     for (const [index, code] of fixture.barcodes.entries()) {
       const { data, width, height } = await printedPixels(page, index);
       expect(values(readBarcodes(thermalPrint(data, width, height), thermalDots.width, thermalDots.height))).toEqual([code.text]);
