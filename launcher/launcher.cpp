@@ -34,8 +34,9 @@ std::string formatFailure(std::string_view format, const Failure& failure) {
     return out;
 }
 
-void fatal(std::string_view format, const Failure& failure) {
-    const std::string text = formatFailure(format, failure);
+void fatal(std::string_view format, const Failure& failure, std::string_view advice) {
+    std::string text = formatFailure(format, failure);
+    if (!advice.empty()) text += "\n\n" + std::string(advice);
     // A terminal has no OK button: it names the key that closes the box.
     platform::messageBox(text, caption, platform::errorStyle, text + "\n\nPress Enter to close Parcelot.");
     std::_Exit(1);

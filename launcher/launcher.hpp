@@ -23,7 +23,8 @@ std::optional<Failure> openBrowser(const std::string& url);
 // `format` with each "%v" replaced by the failure's text.
 std::string formatFailure(std::string_view format, const Failure& failure);
 
-// Shows the failure in an error box and ends the process with status 1 once it is dismissed.
-[[noreturn]] void fatal(std::string_view format, const Failure& failure);
+// Shows the failure in an error box, followed by `advice` on a paragraph of its own when there is
+// any, and ends the process with status 1 once it is dismissed.
+[[noreturn]] void fatal(std::string_view format, const Failure& failure, std::string_view advice = {});
 
 } // namespace parcelot

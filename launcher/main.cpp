@@ -21,7 +21,9 @@ int main() {
     const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/";
     std::thread serving([&] { (void)server.serve(); });
 
-    if (auto failed = openBrowser(url)) fatal("Could not open your browser: %v", *failed);
+    // The server keeps answering while the error box shows, so the page can still be opened by hand.
+    if (auto failed = openBrowser(url))
+        fatal("Could not open your browser: %v", *failed, platform::openByHandAdvice(url));
 
     platform::messageBox(servingText, caption, platform::informationStyle, terminalServingText(url));
     server.close();

@@ -27,6 +27,10 @@ struct UrlOpener {
 };
 UrlOpener urlOpener();
 
+// What the box about a browser that did not open adds so that the user can reach the page anyway:
+// the address to open by hand where the box is ours to word; nothing where its text is fixed.
+std::string openByHandAdvice(std::string_view url);
+
 // Starts `program` with `args` and does not wait for it. The child gets the null device as its
 // standard streams and no other handle of ours; success means only that it was created.
 std::optional<Failure> startDetached(const std::filesystem::path& program, const std::vector<std::string>& args);

@@ -175,6 +175,8 @@ UrlOpener urlOpener() {
 #endif
 }
 
+std::string openByHandAdvice(std::string_view url) { return "Open " + std::string(url) + " in your browser."; }
+
 std::optional<Failure> startDetached(const std::filesystem::path& program, const std::vector<std::string>& args) {
     return spawn(program, args, true);
 }

@@ -50,6 +50,9 @@ void messageBox(std::string_view text, std::string_view caption, unsigned style,
 
 UrlOpener urlOpener() { return {"rundll32", {"url.dll,FileProtocolHandler"}}; }
 
+// The Windows box keeps its own wording.
+std::string openByHandAdvice(std::string_view) { return {}; }
+
 std::optional<Failure> startDetached(const std::filesystem::path& program, const std::vector<std::string>& args) {
     const std::string context = "exec: \"" + program.string() + "\"";
     // The command line names the program as the user would type it; none of our parts need quotes.

@@ -38,9 +38,10 @@ struct Launched {
         if (stdinFd >= 0) ::close(stdinFd);
         stdinFd = -1;
     }
-    // Waits for the exit status; -1 if the process did not end in time (it is then killed).
-    int waitExit() {
-        closeStdin();
+    // Waits for the exit status, standard input closed first unless `keepInput`; -1 if the process
+    // did not end in time (it is then killed).
+    int waitExit(bool keepInput = false) {
+        if (!keepInput) closeStdin();
         auto deadline = std::chrono::steady_clock::now() + patience;
         while (std::chrono::steady_clock::now() < deadline) {
             int status;
@@ -249,14 +250,7 @@ TEST_F(LauncherProcess, SigtermDismissesTheBox) {
     ASSERT_TRUE(launched);
     launched->stderrUntil("to close Parcelot.");
     ::kill(launched->pid, SIGTERM);
-    auto deadline = std::chrono::steady_clock::now() + patience;
-    int status = -1;
-    while (std::chrono::steady_clock::now() < deadline && ::waitpid(launched->pid, &status, WNOHANG) == 0) {
-        std::this_thread::sleep_for(10ms);
-    }
-    launched->pid = -1;
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(launched->waitExit(true), 0);
 }
 
 TEST_F(LauncherProcess, WithoutAnOpenerTheErrorBoxShowsWhileServing) {
@@ -265,11 +259,27 @@ TEST_F(LauncherProcess, WithoutAnOpenerTheErrorBoxShowsWhileServing) {
     const std::string& errors = launched->stderrUntil("to close Parcelot.\n");
     EXPECT_TRUE(errors.starts_with("Could not open your browser: ")) << errors;
     EXPECT_NE(errors.find("xdg-open"), std::string::npos);
-    EXPECT_TRUE(errors.ends_with(" in PATH\n\nPress Enter to close Parcelot.\n")) << errors; // says how to close
+    // Names the address to open by hand, the one it serves on, and how to close.
+    std::smatch address;
+    ASSERT_TRUE(std::regex_search(errors, address,
+                                  std::regex(R"( in PATH\n\nOpen http://127\.0\.0\.1:(\d+)/ in your browser\.)"
+                                             R"(\n\nPress Enter to close Parcelot\.\n$)")))
+        << errors;
     auto ports = waitForListener(launched->pid);
     ASSERT_EQ(ports.size(), 1u);
+    EXPECT_EQ(std::to_string(*ports.begin()), address[1].str());
     EXPECT_TRUE(fetchRoot(*ports.begin()).starts_with("HTTP/1.1 200 OK")) << "the server answers meanwhile";
     EXPECT_EQ(launched->waitExit(), 1);
+}
+
+TEST_F(LauncherProcess, WithoutAnOpenerCtrlCEndsItWithStatusOne) {
+    auto launched = launch((dir / "bin").string(), dir / "work");
+    ASSERT_TRUE(launched);
+    launched->stderrUntil("to close Parcelot.\n");
+    auto ports = waitForListener(launched->pid);
+    ASSERT_EQ(ports.size(), 1u);
+    ::kill(launched->pid, SIGINT);
+    EXPECT_EQ(launched->waitExit(true), 1) << "ends by itself with status 1, not by the signal";
 }
 
 TEST_F(LauncherProcess, AnOpenerOnlyTheCurrentDirectorySuppliesIsRefused) {
