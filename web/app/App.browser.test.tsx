@@ -10,11 +10,16 @@ import { settingsKey } from "./settings";
 (globalThis as { IS_REACT_ACT_ENVIRONMENT?: boolean }).IS_REACT_ACT_ENVIRONMENT = true;
 
 const labelUrl = (name: string, n = 1) => `data:image/png;base64,${btoa(n === 1 ? name : `${name}#${n}`)}`;
+/** The print image that goes with a label: what prints, and what the review shows. */
+const dotsUrl = (name: string, n = 1) => labelUrl(`${name} dots`, n);
 const ok = (name: string, labels = 1): ExtractionResult => {
   const labelUrls = Array.from({ length: labels }, (_, i) => labelUrl(name, i + 1));
   return {
     ok: true,
-    candidate: { fileName: name, pageWidthPt: 612, pageHeightPt: 792, sheetSize: "Letter", parseMethod: "page-crop", labelPreviewUrl: labelUrls[0], labelUrls },
+    candidate: {
+      fileName: name, pageWidthPt: 612, pageHeightPt: 792, sheetSize: "Letter", parseMethod: "page-crop", labelPreviewUrl: labelUrls[0], labelUrls,
+      printDpi: 300, printUrls: Array.from({ length: labels }, (_, i) => dotsUrl(name, i + 1)),
+    },
   };
 };
 const refused = (name: string, reason: string): ExtractionResult => ({ ok: false, reason, fileName: name });
@@ -27,7 +32,7 @@ let container: HTMLDivElement;
 function mount(stored?: string) {
   localStorage.clear();
   if (stored !== undefined) localStorage.setItem(settingsKey, stored);
-  const pending: { file: File; settle: (result: ExtractionResult) => void }[] = [];
+  const pending: { file: File; printerDpi: number; settle: (result: ExtractionResult) => void }[] = [];
   const prints: (readonly string[])[] = [];
   let watcherOptions: FolderWatcherOptions | undefined;
   const watcher: Watcher & { isWatching: boolean } = {
@@ -42,7 +47,7 @@ function mount(stored?: string) {
     }),
   };
   const services: AppServices = {
-    extractLabel: (file) => new Promise((settle) => pending.push({ file, settle })),
+    extractLabel: (file, { printerDpi }) => new Promise((settle) => pending.push({ file, printerDpi, settle })),
     printLabel: (urls) => void prints.push(urls),
     canWatchFolders: () => true,
     createWatcher: (options) => {
@@ -62,6 +67,8 @@ function mount(stored?: string) {
     watcher,
     watcherOptions: () => watcherOptions!,
     waiting: () => pending.map((p) => p.file.name),
+    /** The printer resolution the file being checked is extracted for. */
+    pendingDpi: () => pending[0]?.printerDpi,
     async settle(result: ExtractionResult) {
       await act(async () => pending.shift()!.settle(result));
     },
@@ -106,7 +113,7 @@ describe("the queue", () => {
     expect(app.waiting()).toEqual([]); // b and c wait behind the offered label
 
     await app.click("Print now");
-    expect(app.prints).toEqual([[labelUrl("a.pdf")]]);
+    expect(app.prints).toEqual([[dotsUrl("a.pdf")]]);
     expect(app.notice()).toBe("Print dialog opened");
     expect(app.waiting()).toEqual(["b.pdf"]);
     await app.settle(refused("b.pdf", "Not a PDF file"));
@@ -146,6 +153,7 @@ describe("the queue", () => {
     expect(app.dialog()?.getAttribute("aria-labelledby")).toBe("review-title");
     expect(app.dialog()?.textContent).toContain("612 × 792 pt (Letter)");
     expect(app.dialog()?.textContent).toContain("Page render + whitespace crop");
+    expect(app.dialog()?.textContent).toContain("As printed · 300 dpi");
     await app.click("Back");
     expect(app.dialog()?.getAttribute("aria-labelledby")).toBe("label-found-title");
     await app.click("Review");
@@ -167,18 +175,18 @@ describe("the queue", () => {
     ];
     const button = (name: string) => app.dialog()!.querySelector<HTMLButtonElement>(`button[aria-label="${name}"]`)!;
     const press = (key: string) => act(async () => void button("Next label").dispatchEvent(new KeyboardEvent("keydown", { key, bubbles: true })));
-    expect(shown()).toEqual([labelUrl("sheet.pdf"), "Label 1 of 3"]);
+    expect(shown()).toEqual([dotsUrl("sheet.pdf"), "Label 1 of 3"]);
     expect(button("Previous label").disabled).toBe(true);
     await app.click("Next label");
-    expect(shown()).toEqual([labelUrl("sheet.pdf", 2), "Label 2 of 3"]);
+    expect(shown()).toEqual([dotsUrl("sheet.pdf", 2), "Label 2 of 3"]);
     await press("ArrowRight");
     await press("ArrowRight");
-    expect(shown()).toEqual([labelUrl("sheet.pdf", 3), "Label 3 of 3"]);
+    expect(shown()).toEqual([dotsUrl("sheet.pdf", 3), "Label 3 of 3"]);
     expect(button("Next label").disabled).toBe(true);
     await press("ArrowLeft");
-    expect(shown()).toEqual([labelUrl("sheet.pdf", 2), "Label 2 of 3"]);
+    expect(shown()).toEqual([dotsUrl("sheet.pdf", 2), "Label 2 of 3"]);
     await app.click("Print all 3 labels");
-    expect(app.prints).toEqual([[1, 2, 3].map((n) => labelUrl("sheet.pdf", n))]);
+    expect(app.prints).toEqual([[1, 2, 3].map((n) => dotsUrl("sheet.pdf", n))]);
     expect(app.dialog()).toBeNull();
   });
 });
@@ -201,7 +209,7 @@ describe("notices", () => {
 describe("the stored option", () => {
   it("replaces a stored value that is not JSON with the defaults right after start", () => {
     const app = mount("{not json");
-    expect(localStorage.getItem(settingsKey)).toBe('{"autoPrint":false}');
+    expect(localStorage.getItem(settingsKey)).toBe('{"autoPrint":false,"printerDpi":203}');
     expect(app.dialog()).toBeNull();
   });
 
@@ -209,7 +217,22 @@ describe("the stored option", () => {
     const app = mount('{"autoPrint":true,"zoom":2}');
     expect(container.querySelector<HTMLInputElement>("input[type=checkbox]")!.checked).toBe(true);
     await app.toggleAutoPrint();
-    expect(JSON.parse(localStorage.getItem(settingsKey)!)).toEqual({ autoPrint: false, zoom: 2 });
+    expect(JSON.parse(localStorage.getItem(settingsKey)!)).toEqual({ autoPrint: false, printerDpi: 203, zoom: 2 });
+  });
+
+  it("remembers the printer resolution, and makes the next label for it", async () => {
+    const app = mount('{"printerDpi":300}');
+    const radio = (dpi: number) =>
+      [...container.querySelectorAll<HTMLLabelElement>("fieldset label")].find((l) => l.textContent === `${dpi} dpi`)!.querySelector("input")!;
+    expect([radio(203).checked, radio(300).checked]).toEqual([false, true]);
+    await app.drop(pdf("a.pdf"));
+    expect(app.pendingDpi()).toBe(300);
+    await act(async () => radio(203).click());
+    expect(JSON.parse(localStorage.getItem(settingsKey)!).printerDpi).toBe(203);
+    await app.settle(ok("a.pdf"));
+    await app.click("Cancel — leave file alone");
+    await app.drop(pdf("b.pdf"));
+    expect(app.pendingDpi()).toBe(203);
   });
 });
 

@@ -10,7 +10,7 @@ import { LabelFoundPrompt } from "./LabelFoundPrompt";
 import { Notice } from "./Notice";
 import { ReviewDialog } from "./ReviewDialog";
 import { browserServices, type AppServices, type Watcher } from "./services";
-import { loadSettings, saveSettings } from "./settings";
+import { loadSettings, printerDpis, saveSettings } from "./settings";
 
 export { idleStatus } from "./controller";
 export const noticeDurationMs = 4200;
@@ -47,7 +47,7 @@ export function App({ services = browserServices }: { services?: AppServices }) 
         }
         const { file } = effect;
         void services
-          .extractLabel(file)
+          .extractLabel(file, { printerDpi: latestSettings.current.printerDpi })
           .catch(() => ({ ok: false as const, reason: "Failed to read PDF", fileName: file.name }))
           .then((result) => apply({ type: "extracted", result, autoPrint: latestSettings.current.autoPrint }));
       });
@@ -173,6 +173,24 @@ export function App({ services = browserServices }: { services?: AppServices }) 
               <span className="mt-0.5 block text-xs text-ink/45">Skips the Print / Review / Cancel prompt</span>
             </span>
           </label>
+          <fieldset className="mt-4 text-sm text-ink/70">
+            <legend>Label printer resolution</legend>
+            <div className="mt-2 flex gap-5">
+              {printerDpis.map((dpi) => (
+                <label key={dpi} className="flex items-center gap-2">
+                  <input
+                    type="radio"
+                    name="printer-dpi"
+                    checked={settings.printerDpi === dpi}
+                    onChange={() => setSettings({ ...settings, printerDpi: dpi })}
+                    className="h-4 w-4 border-ink/30 text-signal focus:ring-signal"
+                  />
+                  <span className="font-mono">{dpi} dpi</span>
+                </label>
+              ))}
+            </div>
+            <span className="mt-1 block text-xs text-ink/45">Labels print on the printer's own dots: choose what your printer has (most 4×6 printers: 203 dpi)</span>
+          </fieldset>
         </section>
 
         <footer className="mt-auto pt-10 text-xs text-ink/40">Runs fully in your browser — no account, no upload to a server.</footer>

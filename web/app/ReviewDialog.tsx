@@ -1,7 +1,7 @@
 import type { KeyboardEvent } from "react";
 import type { LabelCandidate } from "../shared/types";
 import { DialogShell } from "./DialogShell";
-import { labelCountLine, methodLine, sourcePageLine } from "./labelText";
+import { labelCountLine, methodLine, printedLine, sourcePageLine } from "./labelText";
 
 export interface ReviewDialogProps {
   candidate: LabelCandidate;
@@ -47,9 +47,11 @@ export function ReviewDialog({ candidate, shownLabel, onShowLabel, onPrint, onCl
       <div className="grid flex-1 gap-6 overflow-auto bg-mist/70 p-6 md:grid-cols-[auto_1fr]">
         <div className="mx-auto flex flex-col items-center gap-3">
           <div className="rounded-sm border border-ink/10 bg-white p-2 shadow-xl shadow-ink/15">
-            <img src={candidate.labelUrls[shownLabel]} alt="4 by 6 inch label" className="h-[360px] w-[240px] object-contain" />
+            <img src={candidate.printUrls[shownLabel]} alt="4 by 6 inch label as printed" className="h-[360px] w-[240px] object-contain" />
           </div>
-          <p className="font-mono text-xs text-ink/45">4.00 × 6.00 in</p>
+          <p className="font-mono text-xs text-ink/45">
+            {printedLine(candidate.printDpi)} · 4.00 × 6.00 in
+          </p>
           {count > 1 && (
             <div className="flex items-center gap-3">
               <button type="button" aria-label="Previous label" disabled={shownLabel === 0} onClick={() => onShowLabel(shownLabel - 1)} className={pagerButton}>

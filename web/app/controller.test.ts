@@ -8,7 +8,10 @@ const ok = (file: File, labels = 1): ExtractionResult => {
   const labelUrls = Array.from({ length: labels }, (_, i) => `url:${file.name}${i ? `#${i + 1}` : ""}`);
   return {
     ok: true,
-    candidate: { fileName: file.name, pageWidthPt: 612, pageHeightPt: 792, sheetSize: "Letter", parseMethod: "page-crop", labelPreviewUrl: labelUrls[0], labelUrls },
+    candidate: {
+      fileName: file.name, pageWidthPt: 612, pageHeightPt: 792, sheetSize: "Letter", parseMethod: "page-crop", labelPreviewUrl: labelUrls[0], labelUrls,
+      printDpi: 203, printUrls: labelUrls.map((url) => url.replace("url:", "dots:")),
+    },
   };
 };
 const refused = (file: File): ExtractionResult => ({ ok: false, reason: "Not a PDF file", fileName: file.name });
@@ -36,13 +39,13 @@ describe("the controller", () => {
     ["the last file refused: waiting", [added(a), { type: "extracted", result: refused(a), autoPrint: false }],
       { queue: [], checking: null, offered: null }, "Waiting for the next label PDF", []],
     ["automatic printing prints and goes on", [added(a, b), found(a, true)],
-      { queue: [], checking: "b.pdf", offered: null }, "Checking b.pdf…", [{ type: "print", imageUrls: ["url:a.pdf"] }, { type: "extract", file: b }]],
+      { queue: [], checking: "b.pdf", offered: null }, "Checking b.pdf…", [{ type: "print", imageUrls: ["dots:a.pdf"] }, { type: "extract", file: b }]],
     ["automatic printing of the last file leaves its name in the status", [added(a), found(a, true)],
-      { queue: [], checking: null, offered: null }, "Label ready · a.pdf", [{ type: "print", imageUrls: ["url:a.pdf"] }]],
+      { queue: [], checking: null, offered: null }, "Label ready · a.pdf", [{ type: "print", imageUrls: ["dots:a.pdf"] }]],
     ["print now prints the offered label and goes on", [added(a, b), found(a), { type: "print" }],
-      { queue: [], checking: "b.pdf", offered: null }, "Checking b.pdf…", [{ type: "print", imageUrls: ["url:a.pdf"] }, { type: "extract", file: b }]],
+      { queue: [], checking: "b.pdf", offered: null }, "Checking b.pdf…", [{ type: "print", imageUrls: ["dots:a.pdf"] }, { type: "extract", file: b }]],
     ["print now with nothing queued: idle", [added(a), found(a), { type: "print" }],
-      { queue: [], checking: null, offered: null }, idleStatus, [{ type: "print", imageUrls: ["url:a.pdf"] }]],
+      { queue: [], checking: null, offered: null }, idleStatus, [{ type: "print", imageUrls: ["dots:a.pdf"] }]],
     ["print with nothing offered does nothing", [{ type: "print" }],
       { queue: [], checking: null, offered: null }, idleStatus, []],
     ["cancel leaves the file alone and goes on", [added(a, b), found(a), { type: "cancel" }],
@@ -56,9 +59,9 @@ describe("the controller", () => {
     ["and the label it gives replaces the offered one", [added(a), found(a), added(b), found(b)],
       { queue: [], checking: null, offered: "b.pdf" }, "Label ready · b.pdf", []],
     ["a sheet of three labels prints all three in one job", [added(a), found(a, false, 3), { type: "print" }],
-      { queue: [], checking: null, offered: null }, idleStatus, [{ type: "print", imageUrls: ["url:a.pdf", "url:a.pdf#2", "url:a.pdf#3"] }]],
+      { queue: [], checking: null, offered: null }, idleStatus, [{ type: "print", imageUrls: ["dots:a.pdf", "dots:a.pdf#2", "dots:a.pdf#3"] }]],
     ["and so does automatic printing", [added(a), found(a, true, 3)],
-      { queue: [], checking: null, offered: null }, "Label ready · a.pdf", [{ type: "print", imageUrls: ["url:a.pdf", "url:a.pdf#2", "url:a.pdf#3"] }]],
+      { queue: [], checking: null, offered: null }, "Label ready · a.pdf", [{ type: "print", imageUrls: ["dots:a.pdf", "dots:a.pdf#2", "dots:a.pdf#3"] }]],
   ])("%s", (_, events, expected, status, effects) => {
     const last = run(events);
     expect(names(last.state)).toEqual(expected);

@@ -30,7 +30,7 @@ export type ControllerEvent =
   | { type: "noticeExpired"; toast: Toast }
   | { type: "status"; message: string };
 
-/** Printing hands over every label of the candidate, one page each, in one job. */
+/** Printing hands over the print image of every label of the candidate, one page each, in one job. */
 export type ControllerEffect = { type: "extract"; file: File } | { type: "print"; imageUrls: readonly string[] };
 
 export interface Step {
@@ -81,14 +81,14 @@ export function step(state: ControllerState, event: ControllerEvent): Step {
       if (!event.autoPrint) return { state: offered, effects: [] };
       return drain({
         state: { ...offered, candidate: null, toast: { tone: "ok", message: printed } },
-        effects: [{ type: "print", imageUrls: result.candidate.labelUrls }],
+        effects: [{ type: "print", imageUrls: result.candidate.printUrls }],
       });
     }
     case "print": {
       if (!state.candidate) return { state, effects: [] };
       return drain({
         state: { ...state, candidate: null, reviewing: false, status: idleStatus, toast: { tone: "ok", message: printed } },
-        effects: [{ type: "print", imageUrls: state.candidate.labelUrls }],
+        effects: [{ type: "print", imageUrls: state.candidate.printUrls }],
       });
     }
     case "cancel":

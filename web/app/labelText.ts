@@ -1,6 +1,6 @@
 // Texts the views derive from state.
 import { roundHalfUp } from "../shared/names";
-import type { LabelCandidate, ParseMethod } from "../shared/types";
+import type { LabelCandidate, ParseMethod, PrinterDpi } from "../shared/types";
 
 /** "612 × 792 pt (Letter)": width first, as the page is laid out. */
 export function sourcePageLine(candidate: Pick<LabelCandidate, "pageWidthPt" | "pageHeightPt" | "sheetSize">): string {
@@ -14,4 +14,9 @@ export function methodLine(method: ParseMethod): string {
 /** "4 labels on this sheet · each prints on its own page"; nothing for a single label. */
 export function labelCountLine(count: number): string | undefined {
   return count > 1 ? `${count} labels on this sheet · each prints on its own page` : undefined;
+}
+
+/** "As printed · 203 dpi": the review shows the printer's dots. */
+export function printedLine(dpi: PrinterDpi): string {
+  return `As printed · ${dpi} dpi`;
 }

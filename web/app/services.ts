@@ -1,7 +1,7 @@
 // What the controller calls out to; tests hand in their own.
 import { extractLabel } from "../extract/extractLabel";
 import { printLabel } from "../print/printLabel";
-import type { ExtractionResult } from "../shared/types";
+import type { ExtractionResult, PrinterDpi } from "../shared/types";
 import { canWatchFolders, FolderWatcher, type FolderWatcherOptions } from "./folderWatcher";
 
 export interface Watcher {
@@ -11,7 +11,7 @@ export interface Watcher {
 }
 
 export interface AppServices {
-  extractLabel(file: File): Promise<ExtractionResult>;
+  extractLabel(file: File, options: { printerDpi: PrinterDpi }): Promise<ExtractionResult>;
   /** Prints the labels, one 4 × 6 inch page each, in one job. */
   printLabel(imageUrls: readonly string[]): void;
   canWatchFolders(): boolean;

@@ -9,15 +9,18 @@ describe("settings storage", () => {
   };
 
   it.each([
-    ["nothing stored", undefined, { autoPrint: false }],
-    ["an empty text", "", { autoPrint: false }],
-    ["text that is not JSON", "{oops", { autoPrint: false }],
-    ["the option on", '{"autoPrint":true}', { autoPrint: true }],
-    ["unknown keys, carried along", '{"autoPrint":true,"zoom":2}', { autoPrint: true, zoom: 2 }],
-    ["a missing option", '{"zoom":2}', { autoPrint: false, zoom: 2 }],
-    ["JSON that is not an object", '"text"', { autoPrint: false }],
-    ["an array", "[true]", { autoPrint: false }],
-    ["an option that is not a boolean", '{"autoPrint":"yes"}', { autoPrint: false }],
+    ["nothing stored", undefined, { autoPrint: false, printerDpi: 203 }],
+    ["an empty text", "", { autoPrint: false, printerDpi: 203 }],
+    ["text that is not JSON", "{oops", { autoPrint: false, printerDpi: 203 }],
+    ["the option on", '{"autoPrint":true}', { autoPrint: true, printerDpi: 203 }],
+    ["a 300 dpi printer", '{"autoPrint":false,"printerDpi":300}', { autoPrint: false, printerDpi: 300 }],
+    ["a resolution no printer has", '{"printerDpi":600}', { autoPrint: false, printerDpi: 203 }],
+    ["a resolution as text", '{"printerDpi":"300"}', { autoPrint: false, printerDpi: 203 }],
+    ["unknown keys, carried along", '{"autoPrint":true,"zoom":2}', { autoPrint: true, printerDpi: 203, zoom: 2 }],
+    ["a missing option", '{"zoom":2}', { autoPrint: false, printerDpi: 203, zoom: 2 }],
+    ["JSON that is not an object", '"text"', { autoPrint: false, printerDpi: 203 }],
+    ["an array", "[true]", { autoPrint: false, printerDpi: 203 }],
+    ["an option that is not a boolean", '{"autoPrint":"yes"}', { autoPrint: false, printerDpi: 203 }],
   ])("%s", (_, stored, expected) => {
     expect(loadSettings(memory(stored).storage)).toEqual(expected);
   });
@@ -26,10 +29,10 @@ describe("settings storage", () => {
     const throwing = () => {
       throw new DOMException("denied", "SecurityError");
     };
-    expect(loadSettings(throwing)).toEqual({ autoPrint: false });
-    expect(() => saveSettings({ autoPrint: true }, throwing)).not.toThrow();
+    expect(loadSettings(throwing)).toEqual({ autoPrint: false, printerDpi: 203 });
+    expect(() => saveSettings({ autoPrint: true, printerDpi: 203 }, throwing)).not.toThrow();
     const { data, storage } = memory();
-    saveSettings({ autoPrint: true, zoom: 2 }, storage);
-    expect(data.get(settingsKey)).toBe('{"autoPrint":true,"zoom":2}');
+    saveSettings({ autoPrint: true, printerDpi: 300, zoom: 2 }, storage);
+    expect(data.get(settingsKey)).toBe('{"autoPrint":true,"printerDpi":300,"zoom":2}');
   });
 });

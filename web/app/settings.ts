@@ -2,7 +2,8 @@
 import type { Settings } from "../shared/types";
 
 export const settingsKey = "parcelot-settings";
-const defaults = (): Settings => ({ autoPrint: false });
+const defaults = (): Settings => ({ autoPrint: false, printerDpi: 203 });
+export const printerDpis = [203, 300] as const;
 
 const isRecord = (value: unknown): value is Record<string, unknown> =>
   typeof value === "object" && value !== null && !Array.isArray(value);
@@ -16,6 +17,7 @@ export function loadSettings(storage: () => Storage = () => window.localStorage)
     if (!isRecord(parsed)) return defaults();
     const settings = { ...defaults(), ...parsed };
     if (typeof settings.autoPrint !== "boolean") settings.autoPrint = false;
+    if (!printerDpis.includes(settings.printerDpi)) settings.printerDpi = 203;
     return settings;
   } catch {
     return defaults();

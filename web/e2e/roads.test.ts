@@ -6,7 +6,6 @@ import puppeteer, { type Browser as FirefoxBrowser, type Page as FirefoxPage } f
 import { readBarcodes } from "../extract/testing/barcodeReader";
 import { fourA6SheetPdf, quarterSheetLabelPdf } from "../extract/testing/carrierPdfs";
 import { vectorLabelPdf } from "../extract/testing/testPdfs";
-import { thermalDots, thermalPrint } from "../extract/testing/thermalPrint";
 import { type RunningLauncher, startLauncher } from "./launcher";
 import {
   click, dialogContains, dropFiles, noticeIs, ours, printedPixels, printedStyle, prints, printsReach, type RoadPage, until, watchPrints,
@@ -39,12 +38,12 @@ const flows: [string, Flow][] = [
     await printsReach(page, 1);
     await noticeIs(page, "Print dialog opened");
     const { width, height } = await printedPixels(page);
-    expect([width, height]).toEqual([1200, 1800]);
+    expect([width, height]).toEqual([812, 1218]); // the 203 dpi printer's dots
     expect(await printedStyle(page)).toContain("@page{size:4in 6in;margin:0}");
     await until(page, () => document.querySelectorAll("iframe").length, (n) => n === 0);
     expect(await prints(page)).toBe(1);
   }],
-  ["a carrier's label in the quarter of an A4 sheet: its barcodes scan from the printed page, also at 203 dpi", async (page, url) => {
+  ["a carrier's label in the quarter of an A4 sheet: its barcodes scan from the printed 203 dpi dots", async (page, url) => {
     const fixture = await quarterSheetLabelPdf();
     await page.goto(url);
     await dropFiles(page, [pdf("parcel-label.pdf", fixture.bytes)]);
@@ -55,8 +54,8 @@ const flows: [string, Flow][] = [
     await click(page, "Print label");
     await printsReach(page, 1);
     const { data, width, height } = await printedPixels(page);
+    expect([width, height]).toEqual([812, 1218]);
     expect(values(readBarcodes(data, width, height))).toEqual(values(fixture.barcodes));
-    expect(values(readBarcodes(thermalPrint(data, width, height), thermalDots.width, thermalDots.height))).toEqual(values(fixture.barcodes));
   }],
   ["a sheet of four labels: one page each, in reading order, each scanning at 203 dpi", async (page, url) => {
     const fixture = await fourA6SheetPdf();
@@ -68,7 +67,7 @@ const flows: [string, Flow][] = [
     expect(await printedStyle(page)).toContain("img+img{break-before:page}");
     for (const [index, code] of fixture.barcodes.entries()) {
       const { data, width, height } = await printedPixels(page, index);
-      expect(values(readBarcodes(thermalPrint(data, width, height), thermalDots.width, thermalDots.height))).toEqual([code.text]);
+      expect(values(readBarcodes(data, width, height))).toEqual([code.text]);
     }
   }],
   ["three PDFs dropped at once, one refused with its reason, each in its turn", async (page, url) => {

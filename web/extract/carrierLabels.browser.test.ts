@@ -1,7 +1,6 @@
 // Label PDFs shaped like the files carriers and shops hand out, through the whole extraction with
-// real PDF.js, checked as a user would: the way the labels were found, what each printed page
-// shows, and whether a scanner reads every barcode on it, straight from the 300 dpi label and as a
-// 203 dpi thermal printer prints it.
+// real PDF.js, checked as a user would: the way the labels were found, what each label shows, and
+// whether a scanner reads every barcode from the dots it prints on at 203 dpi.
 import { beforeAll, describe, expect, it } from "vitest";
 import type { ParseMethod } from "../shared/types";
 import { extractLabel } from "./extractLabel";
@@ -16,7 +15,6 @@ import {
 } from "./testing/carrierPdfs";
 import { canvasFromUrl } from "./testing/canvasProbe";
 import { pixelReader } from "./testing/pixelReader";
-import { thermalDots, thermalPrint } from "./testing/thermalPrint";
 
 beforeAll(() => configurePdfEngine());
 
@@ -58,25 +56,29 @@ describe("real-world label PDFs", () => {
     expect(candidate.parseMethod).toBe(method);
     const expected: SheetLabel[] = printed === "each label" ? fixture.labels ?? [fixture] : [fixture];
     expect(candidate.labelUrls).toHaveLength(expected.length);
+    expect(candidate.printUrls).toHaveLength(expected.length);
     expect(candidate.labelPreviewUrl).toBe(candidate.labelUrls[0]);
 
     for (const [page, label] of expected.entries()) {
       const canvas = await canvasFromUrl(candidate.labelUrls[page]);
       const { data } = canvas.getContext("2d")!.getImageData(0, 0, canvas.width, canvas.height);
-      const barcodes = byValue(label.barcodes);
-      expect(readBarcodes(data, canvas.width, canvas.height), `page ${page + 1} at 300 dpi`).toEqual(barcodes);
-      expect(readBarcodes(thermalPrint(data, canvas.width, canvas.height), thermalDots.width, thermalDots.height), `page ${page + 1} at 203 dpi`)
-        .toEqual(barcodes);
+      // What prints is the page on a 203 dpi printer's own dots: every code reads from it.
+      const dots = await canvasFromUrl(candidate.printUrls[page]);
+      const dotPixels = dots.getContext("2d")!.getImageData(0, 0, dots.width, dots.height).data;
+      expect(readBarcodes(dotPixels, dots.width, dots.height), `page ${page + 1} at 203 dpi`).toEqual(byValue(label.barcodes));
 
       // The ink of the page has the shape of what was drawn, stood upright: the crop kept all of it
-      // and nothing else. A label printed alone keeps about its own size (fitting it to the stock
-      // may enlarge it a little).
+      // and nothing else. Scaled to the long side's length in points, the short side comes within
+      // 2 pt of the fixture's, which gives its ink box to about a point (a missing or extra line
+      // of text is 7 pt or more). A label printed alone keeps about its own size (fitting it to the
+      // stock may enlarge it a little).
       const ink = findInkBounds(pixelReader(data, canvas.width).read, canvas.width, canvas.height)!;
-      const [w, h] = label.inkBox;
+      const [long, short] = [Math.max(...label.inkBox), Math.min(...label.inkBox)];
       const [inkWidth, inkHeight] = [ink.right - ink.left + 1, ink.bottom - ink.top + 1];
-      expect(inkHeight / inkWidth, `page ${page + 1} shape`).toBeCloseTo(Math.max(w, h) / Math.min(w, h), 2);
+      const shortPt = (inkWidth / inkHeight) * long;
+      expect(Math.abs(shortPt - short), `page ${page + 1} short side ${shortPt.toFixed(2)} pt against ${short} pt`).toBeLessThanOrEqual(2);
       if (printed === "each label") {
-        const scale = inkHeight / 300 / (Math.max(w, h) / 72);
+        const scale = inkHeight / 300 / (long / 72);
         expect(scale, `page ${page + 1} printed scale`).toBeGreaterThan(0.9);
         expect(scale, `page ${page + 1} printed scale`).toBeLessThan(1.15);
       }

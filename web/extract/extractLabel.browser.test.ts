@@ -35,10 +35,18 @@ describe("the sample label", () => {
     const result = await extractLabel(pdfFile(await sampleBytes(), "sample-label.pdf"));
     expect(result.ok).toBe(true);
     if (!result.ok) return;
-    const { labelPreviewUrl, labelUrls, ...rest } = result.candidate;
+    const { labelPreviewUrl, labelUrls, printUrls, ...rest } = result.candidate;
     expect(rest).toEqual({
-      fileName: "sample-label.pdf", pageWidthPt: 792, pageHeightPt: 612, sheetSize: "Letter", parseMethod: "embedded-image",
+      fileName: "sample-label.pdf", pageWidthPt: 792, pageHeightPt: 612, sheetSize: "Letter", parseMethod: "embedded-image", printDpi: 203,
     });
+    // What prints: one picture of the 203 dpi printer's dots, black or white.
+    expect(printUrls).toHaveLength(1);
+    const dots = await canvasFromUrl(printUrls[0]);
+    expect([dots.width, dots.height]).toEqual([812, 1218]);
+    const { data } = dots.getContext("2d")!.getImageData(0, 0, 812, 1218);
+    expect(data.every((value, i) => i % 4 === 3 || value === 0 || value === 255)).toBe(true);
+    expect(isDark(pixelAt(dots, 9, 609))).toBe(true); // the frame, as on the preview at two thirds
+    expect(isWhite(pixelAt(dots, 1, 609))).toBe(true);
     expect(labelUrls).toEqual([labelPreviewUrl]);
     expect(labelPreviewUrl.startsWith("data:image/png;base64,")).toBe(true);
 

@@ -1,10 +1,11 @@
 // One PDF file in, a finished label or the reason for refusing the file out. Never rejects.
 import { getDocument, type PDFDocumentLoadingTask, type PDFPageProxy } from "pdfjs-dist";
 import { hasPdfName, roundHalfUp } from "../shared/names";
-import type { ExtractionResult, ImagePlacement, LabelCandidate, ParseMethod } from "../shared/types";
+import type { ExtractionResult, ImagePlacement, LabelCandidate, ParseMethod, PrinterDpi } from "../shared/types";
 import { chooseLabelImage, collectImagePlacements, type OperatorList } from "./drawingScan";
 import { cropWhitespace, findLabelCrops, fitToLabel, renderCropOnLabel, renderPage } from "./finish";
 import { isSupportedSheet, sheetSizeOf } from "./geometry";
+import { imagePrintUrl, pageCropPrintUrl } from "./printImage";
 import { placementToCanvas } from "./rasterise";
 
 export const pageCropScale = 2;
@@ -17,17 +18,36 @@ export function isPdfFile(file: Pick<File, "name" | "type">): boolean {
  * The labels from a page render: the render at the page-crop scale finds the ink, and each label
  * on the sheet (or, when there is no label-sized block, all of the ink) is drawn again from the
  * page, turned and fitted onto a label raster of its own, so that bars and text keep their edges
- * at the label's resolution.
+ * at the label's resolution; and once more on the printer's dots, to print.
  */
-async function pageCropLabels(page: PDFPageProxy): Promise<HTMLCanvasElement[]> {
+async function pageCropLabels(page: PDFPageProxy, dpi: PrinterDpi): Promise<FinishedLabel[]> {
   const raster = await renderPage(page, pageCropScale);
   const crops = findLabelCrops(raster, pageCropScale * 72);
-  const labels: HTMLCanvasElement[] = [];
-  for (const crop of crops.length ? crops : [undefined]) labels.push(await renderCropOnLabel(page, pageCropScale, crop));
+  const labels: FinishedLabel[] = [];
+  for (const crop of crops.length ? crops : [undefined]) {
+    const preview = (await renderCropOnLabel(page, pageCropScale, crop)).toDataURL("image/png");
+    labels.push({ preview, print: await pageCropPrintUrl(page, pageCropScale, crop, dpi) });
+  }
   return labels;
 }
 
-export async function extractLabel(file: File): Promise<ExtractionResult> {
+/** A label's 1200 × 1800 preview and its print image, both as PNG data URLs. */
+interface FinishedLabel {
+  preview: string;
+  print: string;
+}
+
+async function imageLabel(image: HTMLCanvasElement, dpi: PrinterDpi): Promise<FinishedLabel> {
+  const cropped = cropWhitespace(image);
+  return { preview: fitToLabel(cropped).toDataURL("image/png"), print: await imagePrintUrl(cropped, dpi) };
+}
+
+export interface ExtractOptions {
+  /** The resolution the print images are made for. */
+  printerDpi: PrinterDpi;
+}
+
+export async function extractLabel(file: File, { printerDpi }: ExtractOptions = { printerDpi: 203 }): Promise<ExtractionResult> {
   const fileName = file.name;
   const refuse = (reason: string): ExtractionResult => ({ ok: false, reason, fileName });
   if (!isPdfFile(file)) return refuse("Not a PDF file");
@@ -55,9 +75,9 @@ export async function extractLabel(file: File): Promise<ExtractionResult> {
     const chosen = chooseLabelImage(placements);
     const image = chosen && operatorList ? await placementToCanvas(page, chosen, operatorList).catch(() => undefined) : undefined;
     const parseMethod: ParseMethod = image ? "embedded-image" : "page-crop";
-    const labels = image ? [fitToLabel(cropWhitespace(image))] : await pageCropLabels(page);
     // The finished labels: what is previewed and what is printed, a page each.
-    const labelUrls = labels.map((label) => label.toDataURL("image/png"));
+    const labels = image ? [await imageLabel(image, printerDpi)] : await pageCropLabels(page, printerDpi);
+    const labelUrls = labels.map((label) => label.preview);
 
     const candidate: LabelCandidate = {
       fileName,
@@ -67,6 +87,8 @@ export async function extractLabel(file: File): Promise<ExtractionResult> {
       parseMethod,
       labelPreviewUrl: labelUrls[0],
       labelUrls,
+      printDpi: printerDpi,
+      printUrls: labels.map((label) => label.print),
     };
     return { ok: true, candidate };
   } catch (error) {

@@ -5,7 +5,7 @@ import { holdsBarcodeInk } from "./barcodeInk";
 import { findInkBounds, type InkBounds } from "./inkBounds";
 import { cellSize, inkMap } from "./inkMap";
 import { findLabelBlocks } from "./labelBlocks";
-import { cropRect, fitOnLabel, labelRaster, type Rect } from "./labelLayout";
+import { cropRect, fitOnLabel, labelRaster, type Rect, type Size } from "./labelLayout";
 
 /** The rectangle of the raster holding its ink plus the margin; nothing when there is no ink or no context to read it. */
 export function findInkCrop(input: HTMLCanvasElement): Rect | undefined {
@@ -87,15 +87,16 @@ export async function renderPage(page: PDFPageProxy, scale: number): Promise<HTM
 
 /**
  * The part `crop` of the page's render at `scale` (the whole render when there is no crop, as for
- * a page without ink), rendered again straight onto a white label raster where cropping, turning
- * and fitting that render would put it. Text, lines and barcodes are drawn at the label's own
- * resolution instead of being enlarged from the first render.
+ * a page without ink), rendered again straight onto a white label raster (1200 × 1800 unless
+ * another size is named) where cropping, turning and fitting that render would put it. Text, lines
+ * and barcodes are drawn at the raster's own resolution instead of being enlarged from the first
+ * render.
  */
-export async function renderCropOnLabel(page: PDFPageProxy, scale: number, crop?: Rect): Promise<HTMLCanvasElement> {
+export async function renderCropOnLabel(page: PDFPageProxy, scale: number, crop?: Rect, raster: Size = labelRaster): Promise<HTMLCanvasElement> {
   const first = page.getViewport({ scale });
   crop ??= { x: 0, y: 0, width: Math.ceil(first.width), height: Math.ceil(first.height) };
-  const fit = fitOnLabel(crop.width, crop.height);
-  const { canvas, context } = createWhiteCanvas(labelRaster.width, labelRaster.height);
+  const fit = fitOnLabel(crop.width, crop.height, raster);
+  const { canvas, context } = createWhiteCanvas(raster.width, raster.height);
   if (!context) throw new Error(noContextMessage);
   const s = fit.scale;
   // The first render's point (u, v) lands at s·(u, v) unturned, or at s·(first.height − v, u) when

@@ -5,6 +5,12 @@ import type { InkBounds } from "./inkBounds";
 export const cropMarginPx = 8;
 export const labelRaster = { width: 1200, height: 1800 } as const;
 
+/** A raster's size in pixels. */
+export interface Size {
+  width: number;
+  height: number;
+}
+
 /** A rectangle in pixels; for a crop, whole pixels. */
 export interface Rect {
   x: number;
@@ -30,19 +36,20 @@ export interface LabelFit extends Rect {
 
 /**
  * A raster wider than tall is turned a quarter turn clockwise; the upright raster is scaled, keeping
- * its shape, until one side fills the label, and centred. Fractional positions are kept.
+ * its shape, until one side fills the label raster (the 1200 × 1800 one unless another is named),
+ * and centred. Fractional positions are kept.
  */
-export function fitOnLabel(width: number, height: number): LabelFit {
+export function fitOnLabel(width: number, height: number, raster: Size = labelRaster): LabelFit {
   const turned = width > height;
   const [uprightWidth, uprightHeight] = turned ? [height, width] : [width, height];
-  const scale = Math.min(labelRaster.width / uprightWidth, labelRaster.height / uprightHeight);
+  const scale = Math.min(raster.width / uprightWidth, raster.height / uprightHeight);
   const drawWidth = uprightWidth * scale;
   const drawHeight = uprightHeight * scale;
   return {
     turned,
     scale,
-    x: (labelRaster.width - drawWidth) / 2,
-    y: (labelRaster.height - drawHeight) / 2,
+    x: (raster.width - drawWidth) / 2,
+    y: (raster.height - drawHeight) / 2,
     width: drawWidth,
     height: drawHeight,
   };

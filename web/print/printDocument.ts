@@ -11,7 +11,8 @@ export function printDocument(imageUrls: readonly string[]): string {
     "<!doctype html><html><head><title>Shipping label</title><style>" +
     "@page{size:4in 6in;margin:0}" +
     "html,body{margin:0;padding:0;width:4in;height:6in;background:#fff}" +
-    "img{display:block;width:4in;height:6in;object-fit:contain}" +
+    // The images are on the printer's own dots: drawn without smoothing, so each stays one dot.
+    "img{display:block;width:4in;height:6in;object-fit:contain;image-rendering:pixelated}" +
     pageBreaks +
     `</style></head><body>${images}</body></html>`
   );

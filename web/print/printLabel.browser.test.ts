@@ -57,7 +57,7 @@ describe("printLabel", () => {
     expect(rules).toEqual([
       "@page { size: 4in 6in; margin: 0px; }",
       "html, body { margin: 0px; padding: 0px; width: 4in; height: 6in; background: rgb(255, 255, 255); }",
-      "img { display: block; width: 4in; height: 6in; object-fit: contain; }",
+      "img { display: block; width: 4in; height: 6in; object-fit: contain; image-rendering: pixelated; }",
     ]);
     expect([...doc.body.children].map((e) => e.outerHTML)).toEqual([`<img src="${url}" alt="Shipping label">`]);
     expect(doc.querySelectorAll("script").length).toBe(0);

@@ -5,6 +5,9 @@ export type SheetSize = "A4" | "Letter";
 /** "embedded-image": the label came from an image object; "page-crop": the page was rendered and cropped. */
 export type ParseMethod = "embedded-image" | "page-crop";
 
+/** A label printer's resolution in dots per inch: 8 or 12 dots a millimetre. */
+export type PrinterDpi = 203 | 300;
+
 /** A label ready to print. */
 export interface LabelCandidate {
   fileName: string;
@@ -17,6 +20,10 @@ export interface LabelCandidate {
   labelPreviewUrl: string;
   /** Every finished label of the sheet, in reading order, the first being `labelPreviewUrl`; each prints on a page of its own. */
   labelUrls: string[];
+  /** The printer resolution the print images are made for. */
+  printDpi: PrinterDpi;
+  /** For each label, what prints: one bit a dot on the printer's 4 × 6 inch grid, as a PNG data URL. */
+  printUrls: string[];
 }
 
 export type ExtractionResult =
@@ -37,6 +44,8 @@ export interface ImagePlacement {
 /** The stored options; unknown keys found in storage are carried along. */
 export interface Settings {
   autoPrint: boolean;
+  /** The label printer's resolution; 203 unless 300 is stored. */
+  printerDpi: PrinterDpi;
   [key: string]: unknown;
 }
 

@@ -4,10 +4,11 @@
 // Everything is computed, so every run writes the same files.
 import {
   concatTransformationMatrix, drawObject, PDFName, type PDFFont, type PDFPage, type PDFDocument, popGraphicsState,
-  pushGraphicsState, rgb, StandardFonts,
+  pushGraphicsState, rgb,
 } from "pdf-lib";
 import { type Barcode, barcodeSamples, darkRuns, moduleGrid } from "./barcodes";
-import { logoPicture, type Picture, scannedLabelPicture, watermarkPicture } from "./pictures";
+import { embedFixtureFonts } from "./fixtureFonts";
+import { logoPicture, type Picture, rasterLabelPicture, scannedLabelPicture, watermarkPicture } from "./pictures";
 import { a4, letter, newPage, type PageSpec } from "./testPdfs";
 
 /** One label on a sheet. */
@@ -43,7 +44,8 @@ class Sheet {
 
   static async create(spec: PageSpec): Promise<Sheet> {
     const { doc, page } = await newPage(spec);
-    return new Sheet(doc, page, await doc.embedFont(StandardFonts.Helvetica), await doc.embedFont(StandardFonts.HelveticaBold));
+    const { regular, bold } = await embedFixtureFonts(doc);
+    return new Sheet(doc, page, regular, bold);
   }
 
   text(text: string, x: number, y: number, size: number, bold = false) {
@@ -356,7 +358,7 @@ export async function fourA6SheetPdf(): Promise<CarrierPdf> {
     sheet.text(code.text, x + 60, t - 235, 10, true);
     sheet.text("Track and trace on our site", x, t - 252, 7);
   });
-  return { bytes: await sheet.save(), barcodes, inkBox: [764.5, 548], labels: barcodes.map((code) => ({ barcodes: [code], inkBox: [344, 250.5] })) };
+  return { bytes: await sheet.save(), barcodes, inkBox: [764.5, 548], labels: barcodes.map((code) => ({ barcodes: [code], inkBox: [344, 251.5] })) };
 }
 
 const gapTracking: Barcode = { symbology: "code128", text: "00340434161234567890" };
@@ -406,4 +408,34 @@ export async function labelSizedFormsPdf(): Promise<CarrierPdf> {
     sheet.text(line, 330, 700 - i * 11, 8);
   }
   return { bytes: await sheet.save(), barcodes: [], inkBox: [448, 395.5] };
+}
+
+const rasterTracking: Barcode = { symbology: "code128", text: "1Z999AA10123456784" };
+const rasterRouting: Barcode = { symbology: "qrcode", text: "ROUTE 420 94607 GND 1Z999AA10123456784" };
+const rasterData: Barcode = { symbology: "pdf417", text: "[)>01 94607 840 003 1Z999AA10123456784" };
+
+/**
+ * A label made by label software as one 1200 × 1800 grey raster, drawn at 4 × 6 inches on a
+ * Letter page: its codes have fine modules (3.3 samples, about 0.28 mm) with grey anti-aliased edges.
+ */
+export async function rasterLabelPdf(): Promise<CarrierPdf> {
+  const sheet = await Sheet.create({ size: letter });
+  sheet.image(rasterLabelPicture(rasterTracking, rasterRouting, rasterData), [288, 432, 36, 324]);
+  return { bytes: await sheet.save(), barcodes: [rasterTracking, rasterRouting, rasterData], inkBox: [274.6, 417.6] };
+}
+
+const thinTracking: Barcode = { symbology: "code128", text: "CP123456789DE0042" };
+
+/** A vector label whose Code 128 has hairline modules of 0.71 pt (0.25 mm), top half of A4. */
+export async function thinCodeLabelPdf(): Promise<CarrierPdf> {
+  const sheet = await Sheet.create({ size: a4 });
+  const [x, top] = [60, 800];
+  sheet.box(x, top - 420, 280, 420, 1);
+  sheet.text("PRIORITY", x + 12, top - 30, 18, true);
+  sheet.lines(recipient, x + 12, top - 50, 12, true);
+  sheet.rule(x, top - 150, 280, 1);
+  sheet.text("Tracking", x + 12, top - 170, 8);
+  sheet.bars(thinTracking, x + 12, top - 320, 0.71, 130);
+  sheet.text(thinTracking.text, x + 50, top - 338, 10, true);
+  return { bytes: await sheet.save(), barcodes: [thinTracking], inkBox: [281, 421] };
 }

@@ -111,3 +111,54 @@ export function scannedLabelPicture(barcode: Barcode, width = 565, height = 787)
   }
   return p;
 }
+
+/**
+ * A symbol drawn at `module` samples a module, a fractional size, with its top left corner at
+ * (x, y): each sample as dark as the share of it the dark modules cover, the grey edges label
+ * software's anti-aliasing leaves. A linear code's bars are `barHeight` tall.
+ */
+function antialiasedSymbol(p: Picture, barcode: Barcode, x: number, y: number, module: number, barHeight?: number) {
+  const grid = moduleGrid(barcode);
+  const rowHeight = grid.rows === 1 ? barHeight ?? module : module;
+  const cover = (from: number, to: number, dark: (i: number) => boolean) => {
+    let ink = 0;
+    for (let i = Math.floor(from); i < Math.ceil(to); i++) if (dark(i)) ink += Math.min(to, i + 1) - Math.max(from, i);
+    return ink;
+  };
+  const width = Math.ceil(grid.columns * module);
+  const height = Math.ceil(grid.rows * rowHeight);
+  for (let sy = 0; sy < height; sy++) {
+    for (let sx = 0; sx < width; sx++) {
+      // The sample's share of dark area, over the module cells it overlaps.
+      let ink = 0;
+      const [c0, c1] = [sx / module, (sx + 1) / module];
+      const [r0, r1] = [sy / rowHeight, (sy + 1) / rowHeight];
+      for (let r = Math.floor(r0); r < Math.ceil(r1); r++) {
+        const rowShare = Math.min(r1, r + 1) - Math.max(r0, r);
+        ink += rowShare * cover(c0, c1, (c) => c < grid.columns && r < grid.rows && grid.dark(c, r));
+      }
+      ink /= (c1 - c0) * (r1 - r0);
+      paint(p, x + sx, y + sy, 1, 1, Math.round(255 * (1 - ink)));
+    }
+  }
+}
+
+/** A whole 4 × 6 inch label as one 300 dpi grey raster with anti-aliased codes of fine modules. */
+export function rasterLabelPicture(tracking: Barcode, routing: Barcode, data: Barcode): Picture {
+  const p = picture(1200, 1800, 1, 255);
+  paint(p, 30, 30, 1140, 6, 0);
+  paint(p, 30, 1764, 1140, 6, 0);
+  paint(p, 30, 30, 6, 1740, 0);
+  paint(p, 1164, 30, 6, 1740, 0);
+  letters(p, "GROUND", 70, 70, 12, 0);
+  letters(p, "SHIP TO:", 70, 200, 5, 0);
+  letters(p, "ALEX SAMPLE", 70, 250, 8, 0);
+  letters(p, "24 HARBOUR ROAD", 70, 330, 8, 0);
+  paint(p, 36, 430, 1128, 4, 0);
+  antialiasedSymbol(p, data, 70, 470, 3.3);
+  antialiasedSymbol(p, routing, 600, 470, 5.5);
+  paint(p, 36, 900, 1128, 4, 0);
+  antialiasedSymbol(p, tracking, 90, 960, 3.3, 380);
+  letters(p, tracking.text, 120, 1370, 5, 0);
+  return p;
+}

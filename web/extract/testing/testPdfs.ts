@@ -1,6 +1,7 @@
 // Small PDFs for extraction tests, built with pdf-lib. Label pictures are white with a black frame
 // inset by a tenth of each side, so their ink bounds are known.
-import { degrees, PDFDocument, PDFName, type PDFRef, StandardFonts, rgb } from "pdf-lib";
+import { degrees, PDFDocument, PDFName, type PDFRef, rgb } from "pdf-lib";
+import { embedFixtureFonts } from "./fixtureFonts";
 
 export const letter: [number, number] = [612, 792];
 export const a4: [number, number] = [595.28, 841.89];
@@ -132,7 +133,7 @@ export async function formXObjectPdf(): Promise<Uint8Array> {
 /** A label of text and bars only, no image. */
 export async function vectorLabelPdf(page: PageSpec = { size: a4 }): Promise<Uint8Array> {
   const { doc, page: p } = await newPage(page);
-  const font = await doc.embedFont(StandardFonts.Helvetica);
+  const { regular: font } = await embedFixtureFonts(doc);
   p.drawRectangle({ x: 60, y: 300, width: 288, height: 432, borderColor: rgb(0, 0, 0), borderWidth: 3 });
   p.drawText("SHIP TO: SAMPLE RECIPIENT", { x: 80, y: 680, size: 14, font });
   for (let i = 0; i < 40; i++) p.drawRectangle({ x: 80 + i * 6, y: 400, width: 2 + (i % 3), height: 120, color: rgb(0, 0, 0) });

@@ -1,0 +1,69 @@
+import { inflateSync } from "node:zlib";
+import { describe, expect, it } from "vitest";
+import { bilevelPng } from "./bilevelPng";
+import { boxFilter, dotGrid, isBlackDot, toBilevel } from "./printDots";
+
+/** A width × height grey raster from a function of the position. */
+const raster = (width: number, height: number, level: (x: number, y: number) => number) =>
+  Uint8ClampedArray.from({ length: width * height }, (_, i) => level(i % width, Math.floor(i / width)));
+
+const blackShare = (grey: Uint8ClampedArray, width: number, height: number, [x0, y0, x1, y1] = [0, 0, width, height]) => {
+  const image = toBilevel(grey, width, height);
+  let black = 0;
+  for (let y = y0; y < y1; y++) for (let x = x0; x < x1; x++) black += isBlackDot(image, x, y) ? 1 : 0;
+  return black / ((x1 - x0) * (y1 - y0));
+};
+
+describe("the printer's dots", () => {
+  it.each([
+    [203, 812, 1218],
+    [300, 1200, 1800],
+  ] as const)("a 4 × 6 inch label at %i dpi is %i × %i dots", (dpi, width, height) => {
+    expect(dotGrid(dpi)).toEqual({ width, height });
+  });
+
+  it.each([
+    // level of a flat 32 × 32 area, share of black dots
+    ["white paper", 255, 0],
+    ["light shading below a fifth of ink vanishes", 215, 0],
+    ["a half-grey area is dithered to half its dots", 128, 0.5],
+    ["a light grey area to about a quarter", 191, 0.25],
+    ["a dark grey area to about three quarters", 64, 0.75],
+    ["heavy shading over four fifths goes solid", 40, 1],
+    ["black", 0, 1],
+  ])("%s", (_, level, share) => {
+    // The pattern is exact over whole 8 × 8 tiles, away from the area's edge.
+    expect(blackShare(raster(32, 32, () => level), 32, 32, [8, 8, 24, 24])).toBeCloseTo(share, 1);
+  });
+
+  it("cuts the grey edges of bars and text at half grey, never dithering them", () => {
+    // Bars 3 dots wide with a grey dot either side, 5 apart: every column is all black or all white.
+    const levels = [255, 128, 0, 0, 0, 128, 255, 255];
+    const image = toBilevel(raster(64, 16, (x) => levels[x % 8]), 64, 16);
+    for (let x = 0; x < 64; x++) {
+      const column = Array.from({ length: 16 }, (_, y) => isBlackDot(image, x, y));
+      expect(new Set(column).size, `column ${x}`).toBe(1);
+      expect(column[0], `column ${x}`).toBe(levels[x % 8] < 127.5);
+    }
+  });
+
+  it("averages the source under each dot, and leaves paper where it covers none", () => {
+    // A 4 × 2 source of black and white columns taken at half size onto a 4 × 2 grid, placed one dot in.
+    const source = raster(4, 2, (x) => (x < 2 ? 0 : 255));
+    const out = boxFilter(source, 4, 2, { width: 4, height: 2 }, { x: 1, y: 0, scale: 0.5 });
+    expect([...out]).toEqual([255, 0, 255, 255, 255, 255, 255, 255]);
+    // A pixel that straddles two dots gives each its share.
+    const half = boxFilter(raster(1, 1, () => 0), 1, 1, { width: 2, height: 1 }, { x: 0.5, y: 0, scale: 1 });
+    expect([...half]).toEqual([128, 128]);
+  });
+
+  it("writes a one-bit PNG whose rows are the dots, black as 0", async () => {
+    const image = toBilevel(raster(10, 3, (x, y) => (x === y || x === 9 ? 0 : 255)), 10, 3);
+    const png = await bilevelPng(image);
+    const view = new DataView(png.buffer);
+    expect([view.getUint32(16), view.getUint32(20), png[24], png[25]]).toEqual([10, 3, 1, 0]); // width, height, depth, grey
+    const idat = png.subarray(41, 41 + view.getUint32(33));
+    const rows = inflateSync(idat);
+    expect([...rows]).toEqual([0, 0b01111111, 0b10111111, 0, 0b10111111, 0b10111111, 0, 0b11011111, 0b10111111]);
+  });
+});

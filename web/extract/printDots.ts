@@ -1,0 +1,116 @@
+// The print image on a label printer's own dots: the 4 × 6 inch grid at the printer's resolution,
+// each dot black or white. A driver given anything else resamples it to its grid and halftones
+// every grey pixel, which frays the edges of bars; a one-bit image on its grid passes unchanged.
+import type { PrinterDpi } from "../shared/types";
+
+/** The dots across and down a 4 × 6 inch label at `dpi`. */
+export function dotGrid(dpi: PrinterDpi): { width: number; height: number } {
+  return { width: 4 * dpi, height: 6 * dpi };
+}
+
+/** Grey levels (0 black … 255 white) of RGBA pixels; transparent pixels count as paper. */
+export function greyLevels(rgba: ArrayLike<number>, count: number): Uint8ClampedArray {
+  const grey = new Uint8ClampedArray(count);
+  for (let i = 0; i < count; i++) {
+    const alpha = rgba[i * 4 + 3];
+    const luma = 0.299 * rgba[i * 4] + 0.587 * rgba[i * 4 + 1] + 0.114 * rgba[i * 4 + 2];
+    grey[i] = 255 - (alpha / 255) * (255 - luma);
+  }
+  return grey;
+}
+
+/** For each of `dots` cells over `size` source pixels placed from `offset` at `scale` dots a pixel: the pixels it covers and how much of each. */
+function boxWeights(size: number, dots: number, offset: number, scale: number): { first: number; weights: number[] }[] {
+  return Array.from({ length: dots }, (_, d) => {
+    const from = Math.max(0, (d - offset) / scale);
+    const to = Math.min(size, (d + 1 - offset) / scale);
+    const weights: number[] = [];
+    const first = Math.floor(from);
+    for (let x = first; x < Math.ceil(to); x++) weights.push(Math.max(0, Math.min(to, x + 1) - Math.max(from, x)) * scale);
+    return { first, weights };
+  });
+}
+
+/**
+ * A width × height grey raster placed on a dots grid at (x, y), `scale` dots a pixel: each dot the
+ * mean of the source under it, paper where the source covers only part of the dot or none.
+ */
+export function boxFilter(
+  grey: ArrayLike<number>, width: number, height: number,
+  grid: { width: number; height: number }, place: { x: number; y: number; scale: number },
+): Uint8ClampedArray {
+  const across = boxWeights(width, grid.width, place.x, place.scale);
+  const down = boxWeights(height, grid.height, place.y, place.scale);
+  // Ink (255 − grey) is what is averaged, so that uncovered parts of a dot count as paper.
+  const rows = new Float32Array(height * grid.width);
+  for (let y = 0; y < height; y++) {
+    for (let d = 0; d < grid.width; d++) {
+      const { first, weights } = across[d];
+      let sum = 0;
+      for (let k = 0; k < weights.length; k++) sum += weights[k] * (255 - grey[y * width + first + k]);
+      rows[y * grid.width + d] = sum;
+    }
+  }
+  const out = new Uint8ClampedArray(grid.width * grid.height).fill(255);
+  for (let d = 0; d < grid.height; d++) {
+    const { first, weights } = down[d];
+    if (weights.length === 0) continue;
+    for (let x = 0; x < grid.width; x++) {
+      let sum = 0;
+      for (let k = 0; k < weights.length; k++) sum += weights[k] * rows[(first + k) * grid.width + x];
+      out[d * grid.width + x] = 255 - sum;
+    }
+  }
+  return out;
+}
+
+// Flat grey areas (shading, photos) are dithered with an 8 × 8 ordered pattern where a threshold
+// would make them vanish or go solid; everything else, the edges of bars and text above all, is
+// cut at half grey. A dot counts as flat when it is between 20 % and 80 % ink and no dot within
+// `flatReach` of it differs from it by more than `flatSpread` levels.
+const bayer8 = [
+  0, 32, 8, 40, 2, 34, 10, 42, 48, 16, 56, 24, 50, 18, 58, 26, 12, 44, 4, 36, 14, 46, 6, 38, 60, 28, 52, 20, 62, 30, 54, 22,
+  3, 35, 11, 43, 1, 33, 9, 41, 51, 19, 59, 27, 49, 17, 57, 25, 15, 47, 7, 39, 13, 45, 5, 37, 63, 31, 55, 23, 61, 29, 53, 21,
+];
+const flatReach = 3;
+const flatSpread = 16;
+const [flatDarkest, flatLightest] = [51, 204];
+
+function isFlat(grey: ArrayLike<number>, width: number, height: number, x: number, y: number): boolean {
+  const level = grey[y * width + x];
+  if (level < flatDarkest || level > flatLightest) return false;
+  if (x < flatReach || y < flatReach || x >= width - flatReach || y >= height - flatReach) return false;
+  for (let dy = -flatReach; dy <= flatReach; dy++) {
+    for (let dx = -flatReach; dx <= flatReach; dx++) {
+      if (Math.abs(grey[(y + dy) * width + x + dx] - level) > flatSpread) return false;
+    }
+  }
+  return true;
+}
+
+/** One bit a dot, rows packed from the most significant bit and padded to whole bytes; a set bit is a black dot. */
+export interface Bilevel {
+  width: number;
+  height: number;
+  bits: Uint8Array;
+}
+
+export function toBilevel(grey: ArrayLike<number>, width: number, height: number): Bilevel {
+  const stride = Math.ceil(width / 8);
+  const bits = new Uint8Array(stride * height);
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) {
+      const level = grey[y * width + x];
+      // Mid greys are few on a label (edges); only they need the neighbourhood look.
+      const cut = level >= flatDarkest && level <= flatLightest && isFlat(grey, width, height, x, y)
+        ? ((bayer8[(y & 7) * 8 + (x & 7)] + 0.5) * 255) / 64
+        : 127.5;
+      if (level < cut) bits[y * stride + (x >> 3)] |= 0x80 >> (x & 7);
+    }
+  }
+  return { width, height, bits };
+}
+
+/** Whether the dot at (x, y) is black. */
+export const isBlackDot = ({ width, bits }: Bilevel, x: number, y: number): boolean =>
+  (bits[y * Math.ceil(width / 8) + (x >> 3)] & (0x80 >> (x & 7))) !== 0;
