@@ -3,12 +3,15 @@
 // four A6 labels (page render, pixel read, block search, and each label rendered again onto a label
 // raster of its own), medians of 20 runs, beside PDF.js alone loading and rendering the same page at
 // scale 2. The whole-ink crop the block search replaced is timed on the same render for comparison.
+// The print images (each label on a 203 or a 300 dpi printer's dots, one bit a dot, as a PNG) are
+// timed beside them; extractLabel makes the 203 dpi ones.
 import { getDocument, type PDFPageProxy } from "pdfjs-dist";
 import { it } from "vitest";
 import { chooseLabelImage, collectImagePlacements } from "../../web/extract/drawingScan";
 import { extractLabel } from "../../web/extract/extractLabel";
 import { cropWhitespace, findInkCrop, fitToLabel, labelCropsOf, renderCropOnLabel, renderPage } from "../../web/extract/finish";
 import { configurePdfEngine } from "../../web/extract/pdfEngine";
+import { imagePrintUrl, pageCropPrintUrl } from "../../web/extract/printImage";
 import { awaitImageObject, imageToCanvas } from "../../web/extract/rasterise";
 import { fourA6SheetPdf, quarterSheetLabelPdf } from "../../web/extract/testing/carrierPdfs";
 import { vectorLabelPdf } from "../../web/extract/testing/testPdfs";
@@ -18,7 +21,7 @@ const stages = [
   "read", "load", "page", "operator list", "image object", "canvas", "page render", "crop", "fit", "pixel read", "block search",
   "label render", "PNG encode",
 ] as const;
-const extras = ["labels", "total", "extractLabel", "PDF.js alone", "whole-ink crop"] as const;
+const extras = ["labels", "total", "print image 203", "print image 300", "extractLabel", "PDF.js alone", "whole-ink crop"] as const;
 type Timings = Partial<Record<(typeof stages)[number] | (typeof extras)[number], number>>;
 
 async function timedStages(file: File): Promise<Timings> {
@@ -41,6 +44,7 @@ async function timedStages(file: File): Promise<Timings> {
   const chosen = chooseLabelImage(collectImagePlacements(list));
   lap("operator list");
   let labels: HTMLCanvasElement[];
+  let printImages: (dpi: 203 | 300) => Promise<unknown>;
   if (chosen) {
     const image = await awaitImageObject(page.objs, chosen.objId);
     lap("image object");
@@ -50,6 +54,7 @@ async function timedStages(file: File): Promise<Timings> {
     lap("crop");
     labels = [fitToLabel(cropped)];
     lap("fit");
+    printImages = (dpi) => imagePrintUrl(cropped, dpi);
   } else {
     const raster = await renderPage(page, 2);
     lap("page render");
@@ -61,6 +66,9 @@ async function timedStages(file: File): Promise<Timings> {
     labels = [];
     for (const crop of crops) labels.push(await renderCropOnLabel(page, 2, crop));
     lap("label render");
+    printImages = async (dpi) => {
+      for (const crop of crops) await pageCropPrintUrl(page, 2, crop, dpi);
+    };
     findInkCrop(raster);
     t["whole-ink crop"] = performance.now() - mark;
     mark = performance.now();
@@ -69,6 +77,11 @@ async function timedStages(file: File): Promise<Timings> {
   lap("PNG encode");
   t.labels = labels.length;
   t.total = stages.reduce((sum, s) => sum + (t[s] ?? 0), 0);
+  for (const dpi of [203, 300] as const) {
+    mark = performance.now();
+    await printImages(dpi);
+    lap(`print image ${dpi}`);
+  }
   await task.destroy();
   return t;
 }
@@ -124,6 +137,10 @@ it("prints stage timings and ratios", async () => {
   const ratio = (key: keyof typeof files) =>
     (median(samples[key].map((t) => t.total!)) / median(samples[key].map((t) => t["PDF.js alone"]!))).toFixed(2);
   rows.push(line("total ÷ PDF.js alone", keys.map(ratio)));
+  const share = (dpi: 203 | 300) => (key: keyof typeof files) =>
+    `${((100 * median(samples[key].map((t) => t[`print image ${dpi}`]!))) / median(samples[key].map((t) => t.total!))).toFixed(1)} %`;
+  rows.push(line("print 203 ÷ total", keys.map(share(203))));
+  rows.push(line("print 300 ÷ total", keys.map(share(300))));
   rows.push(line("aim", ["< 1.00", "≤ 1.20", "≤ 1.20", "—"]));
   rows.push(line("aim, block search", ["—", "≤ 10", "≤ 10", "—"]));
   console.log(`\n${rows.join("\n")}\n`);
