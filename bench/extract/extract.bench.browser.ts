@@ -4,7 +4,7 @@
 // raster of its own), medians of 20 runs, beside PDF.js alone loading and rendering the same page at
 // scale 2. The whole-ink crop the block search replaced is timed on the same render for comparison.
 // The print images (each label on a 203 or a 300 dpi printer's dots, one bit a dot, as a PNG) are
-// timed beside them; extractLabel makes the 203 dpi ones.
+// timed beside them; extractLabel makes the 203 dpi ones after it has offered the label.
 import { getDocument, type PDFPageProxy } from "pdfjs-dist";
 import { it } from "vitest";
 import { chooseLabelImage, collectImagePlacements } from "../../web/extract/drawingScan";
@@ -100,10 +100,13 @@ async function pdfJsAlone(file: File): Promise<number> {
   return elapsed;
 }
 
+/** Time to the offered label; the print images follow it, and are waited for apart. */
 async function extractOnly(file: File): Promise<number> {
   const start = performance.now();
-  await extractLabel(file);
-  return performance.now() - start;
+  const result = await extractLabel(file);
+  const elapsed = performance.now() - start;
+  if (result.ok) await result.candidate.printImages;
+  return elapsed;
 }
 
 const median = (values: number[]) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];

@@ -12,16 +12,22 @@ import { settingsKey } from "./settings";
 const labelUrl = (name: string, n = 1) => `data:image/png;base64,${btoa(n === 1 ? name : `${name}#${n}`)}`;
 /** The print image that goes with a label: what prints, and what the review shows. */
 const dotsUrl = (name: string, n = 1) => labelUrl(`${name} dots`, n);
-const ok = (name: string, labels = 1): ExtractionResult => {
+const ok = (name: string, labels = 1, printImages?: Promise<string[]>): ExtractionResult => {
   const labelUrls = Array.from({ length: labels }, (_, i) => labelUrl(name, i + 1));
   return {
     ok: true,
     candidate: {
       fileName: name, pageWidthPt: 612, pageHeightPt: 792, sheetSize: "Letter", parseMethod: "page-crop", labelPreviewUrl: labelUrls[0], labelUrls,
-      printDpi: 300, printUrls: Array.from({ length: labels }, (_, i) => dotsUrl(name, i + 1)),
+      printDpi: 300, printImages: printImages ?? Promise.resolve(Array.from({ length: labels }, (_, i) => dotsUrl(name, i + 1))),
     },
   };
 };
+/** Print images that are made when the test says so. */
+function deferred() {
+  let resolve!: (urls: string[]) => void;
+  const promise = new Promise<string[]>((done) => (resolve = done));
+  return { promise, resolve };
+}
 const refused = (name: string, reason: string): ExtractionResult => ({ ok: false, reason, fileName: name });
 const pdf = (name: string) => new File(["%PDF-"], name, { type: "application/pdf" });
 
@@ -143,6 +149,28 @@ describe("the queue", () => {
     await app.settle(ok("a.pdf"));
     expect(app.prints).toHaveLength(1);
     expect(app.dialog()).toBeNull();
+  });
+
+  it("offers the label before its print images are made, and prints them once they are", async () => {
+    const app = mount();
+    const images = deferred();
+    await app.drop(pdf("a.pdf"));
+    await app.settle(ok("a.pdf", 1, images.promise));
+    await app.click("Review");
+    const shown = () => [app.dialog()!.querySelector("img")!.getAttribute("src"), /(Preview|As printed · 300 dpi) · 4\.00/.exec(app.dialog()!.textContent ?? "")?.[1]];
+    expect(shown()).toEqual([labelUrl("a.pdf"), "Preview"]);
+    await act(async () => images.resolve([dotsUrl("a.pdf")]));
+    expect(shown()).toEqual([dotsUrl("a.pdf"), "As printed · 300 dpi"]);
+
+    const later = deferred();
+    await app.click("Close");
+    await app.click("Print now");
+    await app.drop(pdf("b.pdf"));
+    await app.settle(ok("b.pdf", 1, later.promise));
+    await app.click("Print now");
+    expect(app.prints).toEqual([[dotsUrl("a.pdf")]]); // b's images are not made yet
+    await act(async () => later.resolve([dotsUrl("b.pdf")]));
+    expect(app.prints).toEqual([[dotsUrl("a.pdf")], [dotsUrl("b.pdf")]]);
   });
 
   it("reviews, goes back to the prompt, and prints from the review", async () => {

@@ -20,7 +20,7 @@ export function App({ services = browserServices }: { services?: AppServices }) 
   const [state, setState] = useState(initialState);
   const [watching, setWatching] = useState(false);
   const [folderWatchSupported] = useState(() => services.canWatchFolders());
-  const { checking, candidate, reviewing, shownLabel, toast, status } = state;
+  const { checking, candidate, reviewing, shownLabel, printUrls, toast, status } = state;
 
   const current = useRef(state);
   const watcher = useRef<Watcher | null>(null);
@@ -42,14 +42,19 @@ export function App({ services = browserServices }: { services?: AppServices }) 
       setState(next.state);
       next.effects.forEach((effect: ControllerEffect) => {
         if (effect.type === "print") {
-          services.printLabel(effect.imageUrls);
+          void effect.candidate.printImages.then((urls) => services.printLabel(urls));
           return;
         }
         const { file } = effect;
         void services
           .extractLabel(file, { printerDpi: latestSettings.current.printerDpi })
           .catch(() => ({ ok: false as const, reason: "Failed to read PDF", fileName: file.name }))
-          .then((result) => apply({ type: "extracted", result, autoPrint: latestSettings.current.autoPrint }));
+          .then((result) => {
+            apply({ type: "extracted", result, autoPrint: latestSettings.current.autoPrint });
+            if (!result.ok) return;
+            const { candidate } = result;
+            void candidate.printImages.then((printUrls) => apply({ type: "printImagesMade", candidate, printUrls }));
+          });
       });
     };
     return apply;
@@ -208,6 +213,7 @@ export function App({ services = browserServices }: { services?: AppServices }) 
         <ReviewDialog
           candidate={candidate}
           shownLabel={shownLabel}
+          printUrls={printUrls}
           onShowLabel={(index) => dispatch({ type: "showLabel", index })}
           onPrint={() => dispatch({ type: "print" })}
           onClose={() => dispatch({ type: "closeReview" })}

@@ -7,6 +7,8 @@ export interface ReviewDialogProps {
   candidate: LabelCandidate;
   /** Which label is shown, counted from 0. */
   shownLabel: number;
+  /** The labels' print images once made; until then the previews are shown. */
+  printUrls: readonly string[] | null;
   onShowLabel: (index: number) => void;
   onPrint: () => void;
   onClose: () => void;
@@ -15,7 +17,7 @@ export interface ReviewDialogProps {
 const pagerButton =
   "rounded-lg border border-ink/15 bg-white px-3 py-1.5 text-sm font-semibold text-ink transition hover:bg-mist disabled:opacity-40";
 
-export function ReviewDialog({ candidate, shownLabel, onShowLabel, onPrint, onClose }: ReviewDialogProps) {
+export function ReviewDialog({ candidate, shownLabel, printUrls, onShowLabel, onPrint, onClose }: ReviewDialogProps) {
   const count = candidate.labelUrls.length;
   // The arrow keys step through a sheet's labels wherever the focus is in the dialog.
   const onKeyDown = (event: KeyboardEvent) => {
@@ -47,10 +49,14 @@ export function ReviewDialog({ candidate, shownLabel, onShowLabel, onPrint, onCl
       <div className="grid flex-1 gap-6 overflow-auto bg-mist/70 p-6 md:grid-cols-[auto_1fr]">
         <div className="mx-auto flex flex-col items-center gap-3">
           <div className="rounded-sm border border-ink/10 bg-white p-2 shadow-xl shadow-ink/15">
-            <img src={candidate.printUrls[shownLabel]} alt="4 by 6 inch label as printed" className="h-[360px] w-[240px] object-contain" />
+            <img
+              src={printUrls?.[shownLabel] ?? candidate.labelUrls[shownLabel]}
+              alt={printUrls ? "4 by 6 inch label as printed" : "4 by 6 inch label"}
+              className="h-[360px] w-[240px] object-contain"
+            />
           </div>
           <p className="font-mono text-xs text-ink/45">
-            {printedLine(candidate.printDpi)} · 4.00 × 6.00 in
+            {printUrls ? printedLine(candidate.printDpi) : "Preview"} · 4.00 × 6.00 in
           </p>
           {count > 1 && (
             <div className="flex items-center gap-3">

@@ -1,19 +1,19 @@
 import { describe, expect, it } from "vitest";
-import type { ExtractionResult, Toast } from "../shared/types";
+import type { ExtractionResult, LabelCandidate, Toast } from "../shared/types";
 import { type ControllerEvent, type ControllerState, idleStatus, initialState, type Step, step } from "./controller";
 
 const pdf = (name: string) => new File(["%PDF-"], name, { type: "application/pdf" });
 const [a, b, c] = [pdf("a.pdf"), pdf("b.pdf"), pdf("c.pdf")];
-const ok = (file: File, labels = 1): ExtractionResult => {
+const candidateOf = (file: File, labels = 1): LabelCandidate => {
   const labelUrls = Array.from({ length: labels }, (_, i) => `url:${file.name}${i ? `#${i + 1}` : ""}`);
   return {
-    ok: true,
-    candidate: {
-      fileName: file.name, pageWidthPt: 612, pageHeightPt: 792, sheetSize: "Letter", parseMethod: "page-crop", labelPreviewUrl: labelUrls[0], labelUrls,
-      printDpi: 203, printUrls: labelUrls.map((url) => url.replace("url:", "dots:")),
-    },
+    fileName: file.name, pageWidthPt: 612, pageHeightPt: 792, sheetSize: "Letter", parseMethod: "page-crop", labelPreviewUrl: labelUrls[0], labelUrls,
+    printDpi: 203, printImages: Promise.resolve(labelUrls.map((url) => url.replace("url:", "dots:"))),
   };
 };
+const ok = (file: File, labels = 1): ExtractionResult => ({ ok: true, candidate: candidateOf(file, labels) });
+/** The print effect for the candidate of `ok(file, labels)`. */
+const printOf = (file: File, labels = 1) => ({ type: "print" as const, candidate: candidateOf(file, labels) });
 const refused = (file: File): ExtractionResult => ({ ok: false, reason: "Not a PDF file", fileName: file.name });
 const added = (...files: File[]): ControllerEvent => ({ type: "filesAdded", files });
 const found = (file: File, autoPrint = false, labels = 1): ControllerEvent => ({ type: "extracted", result: ok(file, labels), autoPrint });
@@ -39,13 +39,13 @@ describe("the controller", () => {
     ["the last file refused: waiting", [added(a), { type: "extracted", result: refused(a), autoPrint: false }],
       { queue: [], checking: null, offered: null }, "Waiting for the next label PDF", []],
     ["automatic printing prints and goes on", [added(a, b), found(a, true)],
-      { queue: [], checking: "b.pdf", offered: null }, "Checking b.pdf…", [{ type: "print", imageUrls: ["dots:a.pdf"] }, { type: "extract", file: b }]],
+      { queue: [], checking: "b.pdf", offered: null }, "Checking b.pdf…", [printOf(a), { type: "extract", file: b }]],
     ["automatic printing of the last file leaves its name in the status", [added(a), found(a, true)],
-      { queue: [], checking: null, offered: null }, "Label ready · a.pdf", [{ type: "print", imageUrls: ["dots:a.pdf"] }]],
+      { queue: [], checking: null, offered: null }, "Label ready · a.pdf", [printOf(a)]],
     ["print now prints the offered label and goes on", [added(a, b), found(a), { type: "print" }],
-      { queue: [], checking: "b.pdf", offered: null }, "Checking b.pdf…", [{ type: "print", imageUrls: ["dots:a.pdf"] }, { type: "extract", file: b }]],
+      { queue: [], checking: "b.pdf", offered: null }, "Checking b.pdf…", [printOf(a), { type: "extract", file: b }]],
     ["print now with nothing queued: idle", [added(a), found(a), { type: "print" }],
-      { queue: [], checking: null, offered: null }, idleStatus, [{ type: "print", imageUrls: ["dots:a.pdf"] }]],
+      { queue: [], checking: null, offered: null }, idleStatus, [printOf(a)]],
     ["print with nothing offered does nothing", [{ type: "print" }],
       { queue: [], checking: null, offered: null }, idleStatus, []],
     ["cancel leaves the file alone and goes on", [added(a, b), found(a), { type: "cancel" }],
@@ -59,9 +59,9 @@ describe("the controller", () => {
     ["and the label it gives replaces the offered one", [added(a), found(a), added(b), found(b)],
       { queue: [], checking: null, offered: "b.pdf" }, "Label ready · b.pdf", []],
     ["a sheet of three labels prints all three in one job", [added(a), found(a, false, 3), { type: "print" }],
-      { queue: [], checking: null, offered: null }, idleStatus, [{ type: "print", imageUrls: ["dots:a.pdf", "dots:a.pdf#2", "dots:a.pdf#3"] }]],
+      { queue: [], checking: null, offered: null }, idleStatus, [printOf(a, 3)]],
     ["and so does automatic printing", [added(a), found(a, true, 3)],
-      { queue: [], checking: null, offered: null }, "Label ready · a.pdf", [{ type: "print", imageUrls: ["dots:a.pdf", "dots:a.pdf#2", "dots:a.pdf#3"] }]],
+      { queue: [], checking: null, offered: null }, "Label ready · a.pdf", [printOf(a, 3)]],
   ])("%s", (_, events, expected, status, effects) => {
     const last = run(events);
     expect(names(last.state)).toEqual(expected);
@@ -87,6 +87,16 @@ describe("the controller", () => {
     expect(step(reviewing, { type: "closeReview" }).state.reviewing).toBe(false);
     const replaced = run([added(a), found(a), { type: "review" }, added(b), found(b)]).state;
     expect([replaced.reviewing, replaced.candidate?.fileName]).toEqual([false, "b.pdf"]);
+  });
+
+  it("keeps the print images made for the offered label only, and forgets them with it", () => {
+    const offered = run([added(a, b), found(a)]).state;
+    const made = (candidate: LabelCandidate): ControllerEvent => ({ type: "printImagesMade", candidate, printUrls: ["dots:a.pdf"] });
+    expect(step(offered, made(offered.candidate!)).state.printUrls).toEqual(["dots:a.pdf"]);
+    expect(step(offered, made(candidateOf(a))).state.printUrls).toBeNull();
+    const next = run([added(a, b), found(a), { type: "cancel" }, found(b)]).state;
+    expect(step(next, made(offered.candidate!)).state.printUrls).toBeNull();
+    expect(step(step(offered, made(offered.candidate!)).state, found(b)).state.printUrls).toBeNull();
   });
 
   it("steps through a sheet's labels in the review, stopping at either end, and starts again at the first", () => {

@@ -14,6 +14,8 @@ export interface ControllerState {
   reviewing: boolean;
   /** Which of the candidate's labels the review shows, counted from 0. */
   shownLabel: number;
+  /** The candidate's print images once they are made (the review shows them); null until then. */
+  printUrls: readonly string[] | null;
   status: string;
   toast: Toast | null;
 }
@@ -26,12 +28,13 @@ export type ControllerEvent =
   | { type: "review" }
   | { type: "closeReview" }
   | { type: "showLabel"; index: number }
+  | { type: "printImagesMade"; candidate: LabelCandidate; printUrls: readonly string[] }
   | { type: "notify"; tone: Toast["tone"]; message: string }
   | { type: "noticeExpired"; toast: Toast }
   | { type: "status"; message: string };
 
-/** Printing hands over the print image of every label of the candidate, one page each, in one job. */
-export type ControllerEffect = { type: "extract"; file: File } | { type: "print"; imageUrls: readonly string[] };
+/** Printing hands over the print images of every label of the candidate, one page each, in one job, once they are made. */
+export type ControllerEffect = { type: "extract"; file: File } | { type: "print"; candidate: LabelCandidate };
 
 export interface Step {
   state: ControllerState;
@@ -44,6 +47,7 @@ export const initialState: ControllerState = {
   candidate: null,
   reviewing: false,
   shownLabel: 0,
+  printUrls: null,
   status: idleStatus,
   toast: null,
 };
@@ -76,19 +80,20 @@ export function step(state: ControllerState, event: ControllerEvent): Step {
         candidate: result.candidate,
         reviewing: false,
         shownLabel: 0,
+        printUrls: null,
         status: `Label ready · ${result.candidate.fileName}`,
       };
       if (!event.autoPrint) return { state: offered, effects: [] };
       return drain({
         state: { ...offered, candidate: null, toast: { tone: "ok", message: printed } },
-        effects: [{ type: "print", imageUrls: result.candidate.printUrls }],
+        effects: [{ type: "print", candidate: result.candidate }],
       });
     }
     case "print": {
       if (!state.candidate) return { state, effects: [] };
       return drain({
         state: { ...state, candidate: null, reviewing: false, status: idleStatus, toast: { tone: "ok", message: printed } },
-        effects: [{ type: "print", imageUrls: state.candidate.printUrls }],
+        effects: [{ type: "print", candidate: state.candidate }],
       });
     }
     case "cancel":
@@ -105,6 +110,9 @@ export function step(state: ControllerState, event: ControllerEvent): Step {
       const last = (state.candidate?.labelUrls.length ?? 1) - 1;
       return { state: { ...state, shownLabel: Math.min(last, Math.max(0, event.index)) }, effects: [] };
     }
+    case "printImagesMade":
+      // Only the offered candidate's images count; a label printed or left alone meanwhile is gone.
+      return { state: state.candidate === event.candidate ? { ...state, printUrls: event.printUrls } : state, effects: [] };
     case "notify":
       return { state: { ...state, toast: { tone: event.tone, message: event.message } }, effects: [] };
     case "noticeExpired":

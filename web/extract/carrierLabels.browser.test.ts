@@ -56,14 +56,15 @@ describe("real-world label PDFs", () => {
     expect(candidate.parseMethod).toBe(method);
     const expected: SheetLabel[] = printed === "each label" ? fixture.labels ?? [fixture] : [fixture];
     expect(candidate.labelUrls).toHaveLength(expected.length);
-    expect(candidate.printUrls).toHaveLength(expected.length);
+    const printUrls = await candidate.printImages;
+    expect(printUrls).toHaveLength(expected.length);
     expect(candidate.labelPreviewUrl).toBe(candidate.labelUrls[0]);
 
     for (const [page, label] of expected.entries()) {
       const canvas = await canvasFromUrl(candidate.labelUrls[page]);
       const { data } = canvas.getContext("2d")!.getImageData(0, 0, canvas.width, canvas.height);
       // What prints is the page on a 203 dpi printer's own dots: every code reads from it.
-      const dots = await canvasFromUrl(candidate.printUrls[page]);
+      const dots = await canvasFromUrl(printUrls[page]);
       const dotPixels = dots.getContext("2d")!.getImageData(0, 0, dots.width, dots.height).data;
       expect(readBarcodes(dotPixels, dots.width, dots.height), `page ${page + 1} at 203 dpi`).toEqual(byValue(label.barcodes));
 

@@ -35,7 +35,8 @@ describe("the sample label", () => {
     const result = await extractLabel(pdfFile(await sampleBytes(), "sample-label.pdf"));
     expect(result.ok).toBe(true);
     if (!result.ok) return;
-    const { labelPreviewUrl, labelUrls, printUrls, ...rest } = result.candidate;
+    const { labelPreviewUrl, labelUrls, printImages, ...rest } = result.candidate;
+    const printUrls = await printImages;
     expect(rest).toEqual({
       fileName: "sample-label.pdf", pageWidthPt: 792, pageHeightPt: 612, sheetSize: "Letter", parseMethod: "embedded-image", printDpi: 203,
     });
@@ -182,7 +183,11 @@ describe("resources", () => {
     };
     try {
       const bytes = await imagesPdf([framed]);
-      for (let i = 0; i < 30; i++) await extractLabel(pdfFile(bytes));
+      // A found label keeps its document until its print images are made.
+      for (let i = 0; i < 30; i++) {
+        const result = await extractLabel(pdfFile(bytes));
+        if (result.ok) await result.candidate.printImages;
+      }
       await extractLabel(pdfFile("not a pdf", "broken.pdf"));
     } finally {
       globalThis.Worker = NativeWorker;

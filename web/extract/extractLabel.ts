@@ -14,32 +14,37 @@ export function isPdfFile(file: Pick<File, "name" | "type">): boolean {
   return file.type.includes("pdf") || hasPdfName(file.name);
 }
 
+/** Each finished label's 1200 × 1800 preview, and how to make the labels' print images later. */
+interface FinishedLabels {
+  previews: HTMLCanvasElement[];
+  printImages: (dpi: PrinterDpi) => Promise<string[]>;
+}
+
 /**
  * The labels from a page render: the render at the page-crop scale finds the ink, and each label
  * on the sheet (or, when there is no label-sized block, all of the ink) is drawn again from the
  * page, turned and fitted onto a label raster of its own, so that bars and text keep their edges
- * at the label's resolution; and once more on the printer's dots, to print.
+ * at the label's resolution; to print, once more on the printer's dots.
  */
-async function pageCropLabels(page: PDFPageProxy, dpi: PrinterDpi): Promise<FinishedLabel[]> {
+async function pageCropLabels(page: PDFPageProxy): Promise<FinishedLabels> {
   const raster = await renderPage(page, pageCropScale);
   const crops = findLabelCrops(raster, pageCropScale * 72);
-  const labels: FinishedLabel[] = [];
-  for (const crop of crops.length ? crops : [undefined]) {
-    const preview = (await renderCropOnLabel(page, pageCropScale, crop)).toDataURL("image/png");
-    labels.push({ preview, print: await pageCropPrintUrl(page, pageCropScale, crop, dpi) });
-  }
-  return labels;
+  const parts = crops.length ? crops : [undefined];
+  const previews: HTMLCanvasElement[] = [];
+  for (const crop of parts) previews.push(await renderCropOnLabel(page, pageCropScale, crop));
+  return {
+    previews,
+    printImages: async (dpi) => {
+      const urls: string[] = [];
+      for (const crop of parts) urls.push(await pageCropPrintUrl(page, pageCropScale, crop, dpi));
+      return urls;
+    },
+  };
 }
 
-/** A label's 1200 × 1800 preview and its print image, both as PNG data URLs. */
-interface FinishedLabel {
-  preview: string;
-  print: string;
-}
-
-async function imageLabel(image: HTMLCanvasElement, dpi: PrinterDpi): Promise<FinishedLabel> {
+function imageLabel(image: HTMLCanvasElement): FinishedLabels {
   const cropped = cropWhitespace(image);
-  return { preview: fitToLabel(cropped).toDataURL("image/png"), print: await imagePrintUrl(cropped, dpi) };
+  return { previews: [fitToLabel(cropped)], printImages: async (dpi) => [await imagePrintUrl(cropped, dpi)] };
 }
 
 export interface ExtractOptions {
@@ -53,6 +58,8 @@ export async function extractLabel(file: File, { printerDpi }: ExtractOptions = 
   if (!isPdfFile(file)) return refuse("Not a PDF file");
 
   let loadingTask: PDFDocumentLoadingTask | undefined;
+  // Ends the worker PDF.js started for the document; the print images keep it until they are made.
+  let release = true;
   try {
     const data = new Uint8Array(await file.arrayBuffer());
     loadingTask = getDocument({ data, disableFontFace: false, useSystemFonts: true });
@@ -75,9 +82,17 @@ export async function extractLabel(file: File, { printerDpi }: ExtractOptions = 
     const chosen = chooseLabelImage(placements);
     const image = chosen && operatorList ? await placementToCanvas(page, chosen, operatorList).catch(() => undefined) : undefined;
     const parseMethod: ParseMethod = image ? "embedded-image" : "page-crop";
-    // The finished labels: what is previewed and what is printed, a page each.
-    const labels = image ? [await imageLabel(image, printerDpi)] : await pageCropLabels(page, printerDpi);
-    const labelUrls = labels.map((label) => label.preview);
+    const labels = image ? imageLabel(image) : await pageCropLabels(page);
+    const labelUrls = labels.previews.map((label) => label.toDataURL("image/png"));
+
+    // The print images are made once the label is offered, so that the prompt never waits for
+    // them. Should they fail, the previews print instead.
+    const task = loadingTask;
+    const printImages = new Promise<void>((start) => setTimeout(start))
+      .then(() => labels.printImages(printerDpi))
+      .catch(() => labelUrls)
+      .finally(() => task.destroy().catch(() => undefined));
+    release = false;
 
     const candidate: LabelCandidate = {
       fileName,
@@ -88,13 +103,12 @@ export async function extractLabel(file: File, { printerDpi }: ExtractOptions = 
       labelPreviewUrl: labelUrls[0],
       labelUrls,
       printDpi: printerDpi,
-      printUrls: labels.map((label) => label.print),
+      printImages,
     };
     return { ok: true, candidate };
   } catch (error) {
     return refuse(error instanceof Error ? error.message : "Failed to read PDF");
   } finally {
-    // Releases the document and ends the worker PDF.js started for it.
-    await loadingTask?.destroy().catch(() => undefined);
+    if (release) await loadingTask?.destroy().catch(() => undefined);
   }
 }

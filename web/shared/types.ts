@@ -22,8 +22,11 @@ export interface LabelCandidate {
   labelUrls: string[];
   /** The printer resolution the print images are made for. */
   printDpi: PrinterDpi;
-  /** For each label, what prints: one bit a dot on the printer's 4 × 6 inch grid, as a PNG data URL. */
-  printUrls: string[];
+  /**
+   * For each label, what prints: one bit a dot on the printer's 4 × 6 inch grid, as a PNG data URL.
+   * Made after the label is found; never rejects (the previews stand in should making them fail).
+   */
+  printImages: Promise<string[]>;
 }
 
 export type ExtractionResult =
