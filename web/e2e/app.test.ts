@@ -34,7 +34,9 @@ test.afterEach(async () => {
 
 const dialog = (page: Page) => page.getByRole("dialog");
 const notice = (page: Page) => page.getByRole("status");
-const settle = (page: Page) => page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished)));
+// Waits until no animation runs; one cancelled meanwhile (its element re-rendered) has ended too.
+const settle = (page: Page) =>
+  page.evaluate(() => Promise.all(document.getAnimations().map((a) => a.finished.catch(() => undefined))));
 
 test("the sample label from the button to the print call", async ({ page }) => {
   await page.setViewportSize({ width: 1100, height: 900 });
