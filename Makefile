@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 export PATH := $(CURDIR)/.tools/node/node_modules/.bin:$(PATH)
 WEB_SOURCES := $(shell find web -path web/node_modules -prune -o -path web/lint -prune -o -path web/dist -prune -o -path web/test-results -prune -o -type f -print 2>/dev/null)
 
-.PHONY: all setup web native windows build run test test-format test-native test-sanitized test-windows test-fuzz test-web fuzz bench screenshots clean
+.PHONY: all setup web native windows build run test test-format test-launcher test-native test-sanitized test-windows test-fuzz test-web test-web-unit test-web-e2e fuzz bench screenshots clean
 
 all: build
 
@@ -39,8 +39,18 @@ run:
 	@cmake --build build/native -j $(JOBS) --target parcelot >build/native/run-build.log 2>&1 || { cat build/native/run-build.log; exit 1; }
 	@./build/native/parcelot
 
-test: build test-format test-native test-sanitized test-windows test-fuzz test-web
+# Two at a time, as the machine has two cores: the two builds side by side; then the launcher's
+# suites one after another beside the web app's checks and unit tests (each suite's output kept
+# together); then the end-to-end tests alone, as some of them bound how long a page may take.
+test:
+	@$(MAKE) --no-print-directory -j2 build
+	@$(MAKE) --no-print-directory test-format
+	@$(MAKE) --no-print-directory -j2 --output-sync=target test-web-unit test-launcher
+	@$(MAKE) --no-print-directory test-web-e2e
 	@echo "All test suites passed."
+
+test-launcher: native
+	@$(MAKE) --no-print-directory test-native test-sanitized test-windows test-fuzz
 
 # The launcher's sources as .clang-format lays them out (tables fenced with clang-format off/on).
 test-format: setup
@@ -71,8 +81,13 @@ fuzz: build/fuzz/request_handler_fuzz
 	build/fuzz/request_handler_fuzz -max_total_time=$(FUZZ_SECONDS) -timeout=5 -print_final_stats=1 \
 	  build/fuzz/corpus launcher/tests/fuzz_seeds 2>&1 | tail -n 12
 
-test-web: native
-	@if [[ -f web/package.json ]]; then cd web && npm run --silent test; fi
+test-web: test-web-unit test-web-e2e
+
+test-web-unit: setup web
+	cd web && npm run --silent typecheck && npm run --silent lint && npm run --silent test:unit
+
+test-web-e2e: native
+	cd web && npm run --silent test:e2e
 
 # The README's screenshots in docs/screenshots, taken through the real launcher.
 screenshots: native
