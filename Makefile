@@ -15,7 +15,8 @@ setup:
 
 # The web app: web/dist is rebuilt whenever anything under web/ changes.
 web: setup web/dist/index.html
-web/dist/index.html: $(WEB_SOURCES)
+# After set-up (which installs the build's packages), without rebuilding for it.
+web/dist/index.html: $(WEB_SOURCES) | setup
 	@if [[ -f web/package.json ]]; then cd web && npm run --silent build; else mkdir -p web/dist; fi
 
 native: setup web
