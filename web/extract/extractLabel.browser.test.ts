@@ -1,5 +1,8 @@
 import { getDocument } from "pdfjs-dist";
 import { beforeAll, describe, expect, inject, it } from "vitest";
+import type { Barcode } from "./testing/barcodes";
+import { readBarcodes } from "./testing/barcodeReader";
+import { ccittCodes } from "./testing/ccittLabel";
 import type { ExtractionResult } from "../shared/types";
 import { chooseLabelImage, collectImagePlacements } from "./drawingScan";
 import { extractLabel } from "./extractLabel";
@@ -108,9 +111,10 @@ const cases: [string, () => Promise<File>, Expected][] = [
     { method: "page-crop", sheet: "Letter", size: letter }],
   ["only a stencil mask", async () => pdfFile(await imagesPdf([{ ...framed, pixels: "mask" }])), { method: "page-crop", sheet: "Letter", size: letter }],
   ["vector-only A4 label", async () => pdfFile(await vectorLabelPdf()), { method: "page-crop", sheet: "A4", size: a4 }],
-  ["blank page", async () => pdfFile(await blankPdf()), { method: "page-crop", sheet: "Letter", size: letter }],
-  ["damaged image stream", async () => pdfFile(await imagesPdf([{ ...framed, damaged: true }])), { method: "page-crop", sheet: "Letter", size: letter }],
-  ["label on page 2 only", async () => pdfFile(await labelOnPageTwoPdf()), { method: "page-crop", sheet: "Letter", size: letter }],
+  // Never a white label: a page that draws nothing is refused, saying why.
+  ["blank page", async () => pdfFile(await blankPdf()), { reason: "Page 1 is blank — only the first page is read" }],
+  ["damaged image stream", async () => pdfFile(await imagesPdf([{ ...framed, damaged: true }])), { reason: "The image on page 1 could not be read" }],
+  ["label on page 2 only", async () => pdfFile(await labelOnPageTwoPdf()), { reason: "Page 1 is blank — only the first page is read" }],
   ["empty type, capital .PDF name", async () => pdfFile(await imagesPdf([framed]), "LABEL.PDF", ""), { method: "embedded-image", sheet: "Letter", size: letter }],
   ["PDF type, no extension", async () => pdfFile(await imagesPdf([framed]), "label"), { method: "embedded-image", sheet: "Letter", size: letter }],
   ["4 × 6 inch page", async () => pdfFile(await blankPdf({ size: [288, 432] })), { reason: "Page is 288×432 pt — expected A4 or Letter" }],
@@ -139,6 +143,22 @@ describe("extractLabel outcomes", () => {
     expect(candidate.pageHeightPt).toBeCloseTo(expected.size[1], 2);
     const label = await canvasFromUrl(candidate.labelPreviewUrl);
     expect([label.width, label.height]).toEqual([1200, 1800]);
+  });
+});
+
+describe("one-bit labels in CCITT Group 4, decoded by the engine's own decoder from our origin", () => {
+  it.each([
+    ["drawn at 4 × 6 inches: the image is the label", "ccittLabelPdf", "embedded-image"],
+    ["a whole page scanned, the label in its top left: the page's render is searched", "ccittPagePdf", "page-crop"],
+  ] as const)("%s", async (_, fixture, method) => {
+    const result = await extractLabel(pdfFile(Uint8Array.from(atob(inject(fixture)), (c) => c.charCodeAt(0))));
+    if (!result.ok) throw new Error(result.reason);
+    expect(result.candidate.parseMethod).toBe(method);
+    const [printed] = await result.candidate.printImages;
+    const dots = await canvasFromUrl(printed);
+    const { data } = dots.getContext("2d")!.getImageData(0, 0, dots.width, dots.height);
+    const sorted = (codes: Barcode[]) => codes.map((b) => `${b.symbology} ${b.text}`).sort();
+    expect(sorted(readBarcodes(data, dots.width, dots.height))).toEqual(sorted(ccittCodes));
   });
 });
 

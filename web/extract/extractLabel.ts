@@ -3,8 +3,9 @@ import { getDocument, type PDFDocumentLoadingTask, type PDFPageProxy } from "pdf
 import { hasPdfName, roundHalfUp } from "../shared/names";
 import type { ExtractionResult, ImagePlacement, LabelCandidate, ParseMethod, PrinterDpi } from "../shared/types";
 import { chooseLabelImage, collectImagePlacements, type OperatorList } from "./drawingScan";
-import { cropWhitespace, findLabelCrops, fitToLabel, renderCropOnLabel, renderPage } from "./finish";
+import { cropTo, findInkCrop, findLabelCrops, fitToLabel, renderCropOnLabel, renderPage } from "./finish";
 import { isSupportedSheet, sheetSizeOf } from "./geometry";
+import { decoderFolderUrl } from "./pdfEngine";
 import { imagePrintUrl, pageCropPrintUrl } from "./printImage";
 import { placementToCanvas } from "./rasterise";
 
@@ -24,28 +25,36 @@ interface FinishedLabels {
  * The labels from a page render: the render at the page-crop scale finds the ink, and each label
  * on the sheet (or, when there is no label-sized block, all of the ink) is drawn again from the
  * page, turned and fitted onto a label raster of its own, so that bars and text keep their edges
- * at the label's resolution; to print, once more on the printer's dots.
+ * at the label's resolution; to print, once more on the printer's dots. A page that draws nothing
+ * is refused, as unreadable when it paints images (they could not be decoded).
  */
-async function pageCropLabels(page: PDFPageProxy): Promise<FinishedLabels> {
+async function pageCropLabels(page: PDFPageProxy, paintsImages: boolean): Promise<FinishedLabels> {
   const raster = await renderPage(page, pageCropScale);
   const crops = findLabelCrops(raster, pageCropScale * 72);
-  const parts = crops.length ? crops : [undefined];
+  // Nothing drawn: never offer a white label.
+  if (crops.length === 0) throw new Error(paintsImages ? unreadableImage : blankPage);
   const previews: HTMLCanvasElement[] = [];
-  for (const crop of parts) previews.push(await renderCropOnLabel(page, pageCropScale, crop));
+  for (const crop of crops) previews.push(await renderCropOnLabel(page, pageCropScale, crop));
   return {
     previews,
     printImages: async (dpi) => {
       const urls: string[] = [];
-      for (const crop of parts) urls.push(await pageCropPrintUrl(page, pageCropScale, crop, dpi));
+      for (const crop of crops) urls.push(await pageCropPrintUrl(page, pageCropScale, crop, dpi));
       return urls;
     },
   };
 }
 
-function imageLabel(image: HTMLCanvasElement): FinishedLabels {
-  const cropped = cropWhitespace(image);
+/** The label from the chosen image; nothing when the image holds no ink, so that the page is rendered instead. */
+function imageLabel(image: HTMLCanvasElement): FinishedLabels | undefined {
+  const crop = findInkCrop(image);
+  if (!crop) return undefined;
+  const cropped = cropTo(image, crop);
   return { previews: [fitToLabel(cropped)], printImages: async (dpi) => [await imagePrintUrl(cropped, dpi)] };
 }
+
+export const blankPage = "Page 1 is blank — only the first page is read";
+export const unreadableImage = "The image on page 1 could not be read";
 
 export interface ExtractOptions {
   /** The resolution the print images are made for. */
@@ -62,7 +71,7 @@ export async function extractLabel(file: File, { printerDpi }: ExtractOptions = 
   let release = true;
   try {
     const data = new Uint8Array(await file.arrayBuffer());
-    loadingTask = getDocument({ data, disableFontFace: false, useSystemFonts: true });
+    loadingTask = getDocument({ data, disableFontFace: false, useSystemFonts: true, wasmUrl: decoderFolderUrl() });
     const pdf = await loadingTask.promise;
     const page = await pdf.getPage(1);
     const { width, height } = page.getViewport({ scale: 1 });
@@ -81,8 +90,9 @@ export async function extractLabel(file: File, { printerDpi }: ExtractOptions = 
     }
     const chosen = chooseLabelImage(placements);
     const image = chosen && operatorList ? await placementToCanvas(page, chosen, operatorList).catch(() => undefined) : undefined;
-    const parseMethod: ParseMethod = image ? "embedded-image" : "page-crop";
-    const labels = image ? imageLabel(image) : await pageCropLabels(page);
+    const imageLabels = image && imageLabel(image);
+    const parseMethod: ParseMethod = imageLabels ? "embedded-image" : "page-crop";
+    const labels = imageLabels || (await pageCropLabels(page, placements.length > 0));
     const labelUrls = labels.previews.map((label) => label.toDataURL("image/png"));
 
     // The print images are made once the label is offered, so that the prompt never waits for

@@ -46,7 +46,11 @@ export function labelCropsOf(pixels: Uint8ClampedArray, width: number, height: n
 /** The raster cut down to its ink plus the margin; the input itself when there is nothing to cut. */
 export function cropWhitespace(input: HTMLCanvasElement): HTMLCanvasElement {
   const crop = findInkCrop(input);
-  if (!crop) return input;
+  return crop ? cropTo(input, crop) : input;
+}
+
+/** The part `crop` of the raster; the input itself when the browser gives no context. */
+export function cropTo(input: HTMLCanvasElement, crop: Rect): HTMLCanvasElement {
   const { canvas, context } = createWhiteCanvas(crop.width, crop.height);
   if (!context) return input;
   context.drawImage(input, crop.x, crop.y, crop.width, crop.height, 0, 0, crop.width, crop.height);

@@ -26,3 +26,11 @@ export function configurePdfEngine(): void {
   ensureMapUpsert();
   GlobalWorkerOptions.workerSrc = new URL(workerUrl, import.meta.url).href;
 }
+
+/**
+ * Where the engine's image decoders are (CCITT and JBIG2, JPEG 2000, ICC colour): the `wasm/`
+ * folder beside the worker's, on our own origin. Without it, such images are left out of the page.
+ */
+export function decoderFolderUrl(): string {
+  return new URL("../wasm/", new URL(workerUrl, import.meta.url)).href;
+}
