@@ -15,7 +15,7 @@ if [[ $mode != run ]]; then
     wine wine64 xvfb xdotool curl                        # the Windows program under test
     clang-14 libclang-rt-14-dev clang-format             # fuzzing the request handler, layout check
     chromium firefox-esr qpdf                            # browser tests in both browsers, test PDFs
-    cups                                                 # a real label-printer driver the tests print through
+    cups ghostscript                                     # a real label-printer driver to print through; CCITT test PDFs
     wrk nginx-light                                      # benchmarks
   )
 fi
