@@ -18,7 +18,7 @@ export function labelBits(width: number, height: number): Uint8Array {
     const samples = barcodeSamples(barcode, w, h);
     for (let row = 0; row < h; row++) for (let col = 0; col < w; col++) if (samples[row * w + col] < 128) ink[(y + row) * width + x + col] = 1;
   };
-  box(20, 20, 760, 6), box(20, 1174, 760, 6), box(20, 20, 6, 1160), box(774, 20, 6, 1160);
+  for (const [x, y, w, h] of [[20, 20, 760, 6], [20, 1174, 760, 6], [20, 20, 6, 1160], [774, 20, 6, 1160]]) box(x, y, w, h); // frame
   box(20, 300, 760, 4);
   for (let line = 0; line < 5; line++) box(60, 80 + line * 40, 260 + 50 * (line % 3), 20); // address lines
   symbol(ccittCodes[1], 290, 360, 220, 220);
