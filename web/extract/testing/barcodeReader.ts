@@ -54,16 +54,19 @@ const formats: [BarcodeFormat, Symbology][] = [
  * The windows decoded: the whole picture, then tiles of a half, a third and a sixth of each side
  * (for symbols side by side) and bands of the full width (for wide linear codes stacked above
  * each other), each stepped by half a window so that every symbol lies whole in some window.
+ * A sixth of a label is narrower than any linear or stacked code a label carries (four characters
+ * of Code 128 take 79 modules), so those tiles, the most numerous, look for matrix codes only:
+ * linear decoding scans every row of a window and would take most of the time.
  */
-function* windows(width: number, height: number): Generator<[number, number, number, number]> {
-  yield [0, 0, width, height];
+function* windows(width: number, height: number): Generator<[number, number, number, number, boolean]> {
+  yield [0, 0, width, height, false];
   for (const k of [2, 3, 6]) {
     for (const across of [k, 1]) {
       const w = Math.ceil(width / across);
       const h = Math.ceil(height / k);
       for (let top = 0; top + h / 2 < height; top += Math.ceil(h / 2)) {
         for (let left = 0; left === 0 || left + w / 2 < width; left += Math.ceil(w / 2)) {
-          yield [left, top, Math.min(w, width - left), Math.min(h, height - top)];
+          yield [left, top, Math.min(w, width - left), Math.min(h, height - top), k === 6 && across === 6];
         }
       }
     }
@@ -96,19 +99,21 @@ function turned({ grey, width, height }: Luminance): Luminance {
 
 /** Every barcode found in an RGBA picture, sorted by symbology and text. */
 export function readBarcodes(rgba: ArrayLike<number>, width: number, height: number): Barcode[] {
-  const reader = new MultiFormatReader();
-  reader.setHints(new Map<DecodeHintType, unknown>([
-    [DecodeHintType.POSSIBLE_FORMATS, formats.map(([format]) => format)],
-    [DecodeHintType.TRY_HARDER, true],
-  ]));
+  const readerOf = (wanted: BarcodeFormat[]) => {
+    const reader = new MultiFormatReader();
+    reader.setHints(new Map<DecodeHintType, unknown>([[DecodeHintType.POSSIBLE_FORMATS, wanted], [DecodeHintType.TRY_HARDER, true]]));
+    return reader;
+  };
+  const allCodes = readerOf(formats.map(([format]) => format));
+  const matrixCodes = readerOf([BarcodeFormat.QR_CODE, BarcodeFormat.DATA_MATRIX]);
   const found = new Map<string, Barcode>();
   const upright = luminance(rgba, width, height);
   for (const { grey, width: w, height: h } of [upright, turned(upright)]) {
-    for (const [left, top, ww, wh] of windows(w, h)) {
+    for (const [left, top, ww, wh, matrixOnly] of windows(w, h)) {
       const source = new RGBLuminanceSource(grey, ww, wh, w, h, left, top);
       try {
         // decodeWithState keeps the hints set above; decode would drop them.
-        const result = reader.decodeWithState(new BinaryBitmap(new HybridBinarizer(source)));
+        const result = (matrixOnly ? matrixCodes : allCodes).decodeWithState(new BinaryBitmap(new HybridBinarizer(source)));
         const symbology = formats.find(([format]) => format === result.getBarcodeFormat())![1];
         found.set(`${symbology} ${result.getText()}`, { symbology, text: result.getText() });
       } catch {
