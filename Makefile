@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 export PATH := $(CURDIR)/.tools/node/node_modules/.bin:$(PATH)
 WEB_SOURCES := $(shell find web -path web/node_modules -prune -o -path web/lint -prune -o -path web/dist -prune -o -path web/test-results -prune -o -type f -print 2>/dev/null)
 
-.PHONY: all setup web native windows build run test test-format test-launcher test-native test-sanitized test-windows test-fuzz test-web test-web-unit test-web-e2e fuzz bench screenshots clean
+.PHONY: all setup web native windows build run test test-format test-launcher-then-printer sanitized test-native test-sanitized test-windows test-fuzz test-web test-web-unit test-web-e2e test-web-printer test-web-pages fuzz bench screenshots clean
 
 all: build
 
@@ -40,18 +40,19 @@ run:
 	@cmake --build build/native -j $(JOBS) --target parcelot >build/native/run-build.log 2>&1 || { cat build/native/run-build.log; exit 1; }
 	@./build/native/parcelot
 
-# Two at a time, as the machine has two cores: the two builds side by side; then the launcher's
-# suites one after another beside the web app's checks and unit tests (each suite's output kept
-# together); then the end-to-end tests alone, as some of them bound how long a page may take.
+# Two at a time, as the machine has two cores. Every build first: the web app, the launcher for
+# Linux and Windows, the sanitized suites and the fuzzer. Then, beside the web app's checks and
+# unit tests, the launcher's suites and the printer-driver tests one after another (each suite's
+# output kept together). Last, the other end-to-end tests alone: some bound how long a page may take.
 test:
-	@$(MAKE) --no-print-directory -j2 build
+	@$(MAKE) --no-print-directory -j2 build sanitized build/fuzz/request_handler_fuzz
 	@$(MAKE) --no-print-directory test-format
-	@$(MAKE) --no-print-directory -j2 --output-sync=target test-web-unit test-launcher
-	@$(MAKE) --no-print-directory test-web-e2e
+	@$(MAKE) --no-print-directory -j2 --output-sync=target test-web-unit test-launcher-then-printer
+	@$(MAKE) --no-print-directory test-web-pages
 	@echo "All test suites passed."
 
-test-launcher: native
-	@$(MAKE) --no-print-directory test-native test-sanitized test-windows test-fuzz
+test-launcher-then-printer: native
+	@$(MAKE) --no-print-directory -j1 test-native test-sanitized test-windows test-fuzz test-web-printer
 
 # The launcher's sources as .clang-format lays them out (tables fenced with clang-format off/on).
 test-format: setup
@@ -61,9 +62,11 @@ test-native: native
 	cd build/native && ctest --output-on-failure --timeout 120 -j $(JOBS)
 
 # Unit and loopback suites again under AddressSanitizer and UndefinedBehaviorSanitizer.
-test-sanitized: setup web
+sanitized: setup web
 	cmake -S . -B build/sanitized -DCMAKE_BUILD_TYPE=Debug -DPARCELOT_SANITIZE=ON >/dev/null
 	cmake --build build/sanitized -j $(JOBS) --target unit_tests loopback_tests
+
+test-sanitized: sanitized
 	cd build/sanitized && ASAN_OPTIONS=detect_leaks=1 ctest --output-on-failure --timeout 120 -j $(JOBS) -L sanitized
 
 test-windows: windows
@@ -89,6 +92,13 @@ test-web-unit: setup web
 
 test-web-e2e: native
 	cd web && npm run --silent test:e2e
+
+# The end-to-end tests in two parts: printing through a real driver, and the rest.
+test-web-printer: native
+	cd web && npx playwright test --project printer
+
+test-web-pages: native
+	cd web && npx playwright test --project pages
 
 # The README's screenshots in docs/screenshots, taken through the real launcher.
 screenshots: native

@@ -14,4 +14,9 @@ export default defineConfig({
     headless: true,
     launchOptions: { executablePath: "/usr/bin/chromium", args: chromiumArgs },
   },
+  // Printing through a real driver runs apart from the page tests (make test runs it beside others).
+  projects: [
+    { name: "pages", testIgnore: "**/printer.test.ts", outputDir: "test-results/pages" },
+    { name: "printer", testMatch: "**/printer.test.ts", outputDir: "test-results/printer" },
+  ],
 });
