@@ -10,8 +10,9 @@ import type { Barcode } from "./testing/barcodes";
 import { readBarcodes } from "./testing/barcodeReader";
 import {
   type CarrierPdf, cutLineSheetPdf, expressWithWaybillPdf, fourA6SheetPdf, fourUpSheetPdf, labelSizedFormsPdf,
-  labelWithPackingSlipPdf, postageStampPdf, quarterSheetLabelPdf, rotatedHalfPagePdf, scannedLabelPdf, type SheetLabel,
-  tinyHomemadeLabelPdf, volumeLabelSheetPdf, wideGapLabelWithSlipPdf,
+  halfPageLabelWithReceiptPdf, labelWithPackingSlipPdf, postageStampPdf, quarterSheetLabelPdf, rotatedHalfPagePdf,
+  scaledFourUpLetterPdf, scannedLabelPdf, scannedSheetPdf, type SheetLabel, stampSheetPdf, tinyHomemadeLabelPdf,
+  volumeLabelSheetPdf, wideGapLabelWithSlipPdf,
 } from "./testing/carrierPdfs";
 import { canvasFromUrl } from "./testing/canvasProbe";
 import { pixelReader } from "./testing/pixelReader";
@@ -37,10 +38,14 @@ const cases: [string, ParseMethod, Printed, string, () => Promise<CarrierPdf>][]
   ["four unframed A6 labels on A4 landscape, a wide blank band inside each", "page-crop", "each label", "four pages", fourA6SheetPdf],
   ["four framed labels on A4 landscape, 2209 × 1 rule images", "page-crop", "each label", "four pages", fourUpSheetPdf],
   ["a label whose blank band is wider than the gutter to its packing slip", "page-crop", "each label", "the label", wideGapLabelWithSlipPdf],
+  ["four labels at 0.7 of their size, two by two on Letter", "page-crop", "each label", "four pages", scaledFourUpLetterPdf],
+  ["a 7.5 × 5 inch label in the top half of Letter above a cut line and a receipt", "page-crop", "each label", "the label", halfPageLabelWithReceiptPdf],
+  ["an A4 sheet scanned at 200 dpi: label, cut line, instructions, receipt", "embedded-image", "each label", "the label", scannedSheetPdf],
   ["Letter turned by /Rotate 90, label upright in one half, three grey images", "page-crop", "each label", "the label", rotatedHalfPagePdf],
   ["express label beside its waybill copy under a watermark, neither label-sized", "page-crop", "all of it", "both copies", expressWithWaybillPdf],
   ["18 volume labels with QR images on one A4 sheet", "page-crop", "all of it", "all 18 labels", volumeLabelSheetPdf],
   ["a ruled form and text paragraphs, each the size of a label", "page-crop", "all of it", "both", labelSizedFormsPdf],
+  ["28 postage stamps in groups of 12, 12 and 4", "page-crop", "all of it", "the whole sheet", stampSheetPdf],
   ["internet postage stamp with a matrix code image", "page-crop", "all of it", "the stamp and the address", postageStampPdf],
   ["tiny home-made label with a 200 × 100 barcode image", "page-crop", "all of it", "the label", tinyHomemadeLabelPdf],
   ["scanned label, one 565 × 787 image over the whole A4 page", "embedded-image", "all of it", "the scanned label", scannedLabelPdf],
@@ -71,8 +76,8 @@ describe("real-world label PDFs", () => {
       // The ink of the page has the shape of what was drawn, stood upright: the crop kept all of it
       // and nothing else. Scaled to the long side's length in points, the short side comes within
       // 2 pt of the fixture's, which gives its ink box to about a point (a missing or extra line
-      // of text is 7 pt or more). A label printed alone keeps about its own size (fitting it to the
-      // stock may enlarge it a little).
+      // of text is 7 pt or more). A label printed alone is fitted to the stock: its ink with the
+      // crop's margin fills one side.
       const ink = findInkBounds(pixelReader(data, canvas.width).read, canvas.width, canvas.height)!;
       const [long, short] = [Math.max(...label.inkBox), Math.min(...label.inkBox)];
       const [inkWidth, inkHeight] = [ink.right - ink.left + 1, ink.bottom - ink.top + 1];
@@ -80,8 +85,8 @@ describe("real-world label PDFs", () => {
       expect(Math.abs(shortPt - short), `page ${page + 1} short side ${shortPt.toFixed(2)} pt against ${short} pt`).toBeLessThanOrEqual(2);
       if (printed === "each label") {
         const scale = inkHeight / 300 / (long / 72);
-        expect(scale, `page ${page + 1} printed scale`).toBeGreaterThan(0.9);
-        expect(scale, `page ${page + 1} printed scale`).toBeLessThan(1.15);
+        const fit = Math.min(288 / (short + 8), 432 / (long + 8));
+        expect(scale / fit, `page ${page + 1} printed at ${scale.toFixed(3)}, fitted ${fit.toFixed(3)}`).toBeCloseTo(1, 1);
       }
     }
   }, 240_000);

@@ -4,7 +4,8 @@ import { hasPdfName, roundHalfUp } from "../shared/names";
 import type { ExtractionResult, ImagePlacement, LabelCandidate, ParseMethod, PrinterDpi } from "../shared/types";
 import { chooseLabelImage, collectImagePlacements, type OperatorList } from "./drawingScan";
 import { cropTo, findInkCrop, findLabelCrops, fitToLabel, renderCropOnLabel, renderPage } from "./finish";
-import { isSupportedSheet, sheetSizeOf } from "./geometry";
+import { coversPage, isSupportedSheet, sheetSizeOf } from "./geometry";
+import type { Rect } from "./labelLayout";
 import { decoderFolderUrl } from "./pdfEngine";
 import { imagePrintUrl, pageCropPrintUrl } from "./printImage";
 import { placementToCanvas } from "./rasterise";
@@ -45,12 +46,23 @@ async function pageCropLabels(page: PDFPageProxy, paintsImages: boolean): Promis
   };
 }
 
-/** The label from the chosen image; nothing when the image holds no ink, so that the page is rendered instead. */
-function imageLabel(image: HTMLCanvasElement): FinishedLabels | undefined {
-  const crop = findInkCrop(image);
-  if (!crop) return undefined;
-  const cropped = cropTo(image, crop);
-  return { previews: [fitToLabel(cropped)], printImages: async (dpi) => [await imagePrintUrl(cropped, dpi)] };
+/**
+ * The labels from the chosen image: its ink, or, for a scan of the whole sheet (`scanPxPerInch`
+ * given), each label the block search finds on it as on a page render. Nothing when the image
+ * holds no ink, so that the page is rendered instead.
+ */
+function imageLabels(image: HTMLCanvasElement, scanPxPerInch?: number): FinishedLabels | undefined {
+  const crops = scanPxPerInch ? findLabelCrops(image, scanPxPerInch) : [findInkCrop(image)].filter((c): c is Rect => c !== undefined);
+  if (crops.length === 0) return undefined;
+  const cropped = crops.map((crop) => cropTo(image, crop));
+  return {
+    previews: cropped.map(fitToLabel),
+    printImages: async (dpi) => {
+      const urls: string[] = [];
+      for (const label of cropped) urls.push(await imagePrintUrl(label, dpi));
+      return urls;
+    },
+  };
 }
 
 export const blankPage = "Page 1 is blank — only the first page is read";
@@ -90,9 +102,10 @@ export async function extractLabel(file: File, { printerDpi }: ExtractOptions = 
     }
     const chosen = chooseLabelImage(placements);
     const image = chosen && operatorList ? await placementToCanvas(page, chosen, operatorList).catch(() => undefined) : undefined;
-    const imageLabels = image && imageLabel(image);
-    const parseMethod: ParseMethod = imageLabels ? "embedded-image" : "page-crop";
-    const labels = imageLabels || (await pageCropLabels(page, placements.length > 0));
+    const scan = chosen && coversPage(chosen.drawWidthPt, chosen.drawHeightPt, width, height);
+    const fromImage = image && imageLabels(image, scan ? (chosen.pixelWidth * 72) / chosen.drawWidthPt : undefined);
+    const parseMethod: ParseMethod = fromImage ? "embedded-image" : "page-crop";
+    const labels = fromImage || (await pageCropLabels(page, placements.length > 0));
     const labelUrls = labels.previews.map((label) => label.toDataURL("image/png"));
 
     // The print images are made once the label is offered, so that the prompt never waits for

@@ -39,3 +39,8 @@ export function hasLabelAspect(width: number, height: number): boolean {
   const ratio = Math.max(width, height) / Math.min(width, height);
   return Math.abs(ratio - labelAspect) / labelAspect <= aspectTolerance;
 }
+
+/** Whether an image drawn width × height points large covers most of a pageWidth × pageHeight page, as a scan of the sheet does. */
+export function coversPage(width: number, height: number, pageWidth: number, pageHeight: number): boolean {
+  return width * height >= 0.8 * pageWidth * pageHeight;
+}

@@ -96,6 +96,32 @@ describe("findLabelBlocks", () => {
       return s;
     }, []],
     ["one block larger than any label", () => new SheetRaster(1684, 1191).label(30, 30, 1600, 1100), []],
+    ["four labels at two thirds of A6 in a grid on Letter", () =>
+      new SheetRaster(1224, 1584).label(60, 60, 389, 547).label(640, 60, 389, 547).label(60, 760, 389, 547).label(640, 760, 389, 547),
+      [[60, 60], [640, 60], [60, 760], [640, 760]]],
+    ["an unframed label whose two halves each hold a code: one label", () =>
+      new SheetRaster(1191, 1684).text(40, 40, 500, 6).matrix(360, 40, 30, 5).bars(60, 200, 40, 180)
+        .text(40, 480, 500, 3).bars(60, 540, 50, 180).text(40, 740, 300, 2),
+      [[40, 40]]],
+    ["two small labels from one template side by side, together label-sized: two labels", () =>
+      new SheetRaster(1191, 1684).label(60, 60, 380, 540).label(480, 60, 380, 540), [[60, 60], [480, 60]]],
+    ["two small coded labels unlike in size: both on one page, nothing dropped", () =>
+      new SheetRaster(1224, 1584).label(60, 60, 389, 547).label(640, 60, 300, 440), [[60, 60]]],
+    ["a 7.5 × 5 inch label above a cut line, instructions and a receipt", () => {
+      const s = new SheetRaster(1224, 1584).label(72, 40, 1080, 720).text(72, 900, 1000, 8).frame(72, 1150, 600, 300).text(100, 1180, 500, 6);
+      for (let x = 40; x < 1180; x += 20) s.fill(x, 800, 10, 2);
+      return s;
+    }, [[72, 40]]],
+    ["an express label and its copy, both coded, each larger than a label", () =>
+      new SheetRaster(1684, 1191).label(30, 30, 760, 1110).label(870, 30, 760, 1110), []],
+    ["28 stamps with matrix codes in groups of 12, 12 and 4", () => {
+      const s = new SheetRaster(1191, 1684);
+      for (let r = 0; r < 7; r++) {
+        const y = 60 + r * 180 + Math.floor(r / 3) * 50;
+        for (let c = 0; c < 4; c++) s.frame(60 + c * 216, y, 194, 158).matrix(75 + c * 216, y + 20, 16, 5).text(165 + c * 216, y + 20, 80, 4);
+      }
+      return s;
+    }, []],
   ])("%s", (_, draw, expected) => {
     expect(labels(draw())).toEqual(expected);
   });

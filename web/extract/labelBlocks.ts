@@ -1,6 +1,8 @@
 // The labels on a sheet that holds more than one thing: the page's ink is cut at its blank bands
 // (gutters) into blocks, and a block the size of a shipping label that holds a barcode is a label.
-// Blocks are rectangles of the ink map's cells.
+// Failing that, labels printed smaller in a grid, or one larger label set apart from the rest of
+// the page; a sheet of many small coded items (stamps, volume labels) stays whole. Blocks are
+// rectangles of the ink map's cells.
 import type { InkBounds } from "./inkBounds";
 import type { InkMap } from "./inkMap";
 
@@ -13,6 +15,12 @@ export const longSideRange = [0.65, 1.1] as const;
 export const minGutterIn = 1 / 12;
 /** A gutter counts only when it is at least this share of the block's widest. */
 export const dominantShare = 0.7;
+/** The smallest label looked for when no stock-sized one is found, short and long side in inches. */
+export const smallestLabelIn = [2, 3] as const;
+/** Blocks of one grid are alike when each side is within this share of the largest's. */
+export const likeShare = 0.8;
+/** A block holding this many coded items in rows and columns is a sheet of small items. */
+export const manyItems = 8;
 /** A band of ink at most this thick (inches; 4 pixels at 144 dpi) with blank on both sides is a rule or cut line, not content. */
 export const separatorIn = 1 / 36;
 
@@ -96,20 +104,29 @@ function cut(map: InkMap, block: InkBounds, direction: Direction, at: Gutter[]):
 
 const width = (g: Gutter) => g.to - g.from + 1;
 
-function labelsIn(search: BlockSearch, block: InkBounds): InkBounds[] {
-  const { map, cellsPerInch } = search;
-  if (isLabelSized(block, cellsPerInch)) return search.holdsBarcode(block) ? [block] : [];
-  if (isSmallerThanLabels(block, cellsPerInch)) return [];
-
-  // First the dominant gutters of each direction, the direction with the widest gutter first.
-  const byDirection = (["rows", "columns"] as const)
+/** The block's gutters by direction, the direction with the widest gutter first. */
+function gutterLists(search: BlockSearch, block: InkBounds): Gutter[][] {
+  return (["rows", "columns"] as const)
     .map((direction) => gutters(search, block, direction))
     .filter((list) => list.length > 0)
     .sort((a, b) => width(b[0]) - width(a[0]));
+}
+
+/** The block cut at the dominant gutters of one list: the widest and those nearly as wide. */
+function cutDominant(map: InkMap, block: InkBounds, list: Gutter[]): InkBounds[] {
+  return cut(map, block, list[0].direction, list.filter((g) => width(g) >= dominantShare * width(list[0])));
+}
+
+function labelsIn(search: BlockSearch, block: InkBounds): InkBounds[] {
+  const { map, cellsPerInch } = search;
+  if (isLabelSized(block, cellsPerInch)) return search.holdsBarcode(block) ? copiesIn(search, block) ?? [block] : [];
+  if (isSmallerThanLabels(block, cellsPerInch)) return [];
+
+  // First the dominant gutters of each direction, the direction with the widest gutter first.
+  const byDirection = gutterLists(search, block);
   let splitBarcodes = false;
   for (const list of byDirection) {
-    const dominant = list.filter((g) => width(g) >= dominantShare * width(list[0]));
-    const pieces = cut(map, block, list[0].direction, dominant);
+    const pieces = cutDominant(map, block, list);
     const labels = pieces.flatMap((piece) => labelsIn(search, piece));
     if (labels.length) return labels;
     splitBarcodes ||= pieces.some((piece) => !search.holdsBarcode(piece));
@@ -126,6 +143,113 @@ function labelsIn(search: BlockSearch, block: InkBounds): InkBounds[] {
   return [];
 }
 
+const isSmallerThan = (block: InkBounds, [short, long]: readonly [number, number], cellsPerInch: number) => {
+  const [s, l] = sides(block);
+  return s < short * cellsPerInch || l < long * cellsPerInch;
+};
+
+/** Whether the block is no larger than a label of the largest stock. */
+function isAtMostLabel(block: InkBounds, cellsPerInch: number): boolean {
+  const [short, long] = sides(block);
+  return labelStocks.some(([s, l]) => short <= shortSideRange[1] * s * cellsPerInch && long <= longSideRange[1] * l * cellsPerInch);
+}
+
+function areAlike(blocks: InkBounds[]): boolean {
+  const all = blocks.map(sides);
+  const [maxShort, maxLong] = [Math.max(...all.map(([s]) => s)), Math.max(...all.map(([, l]) => l))];
+  return all.every(([s, l]) => s >= likeShare * maxShort && l >= likeShare * maxLong);
+}
+
+/**
+ * Labels printed smaller than the stock, several alike in a grid: a coded block between the
+ * smallest label and the stock's size, unless cutting it gives two or more such blocks alike.
+ */
+function gridLabelsIn(search: BlockSearch, block: InkBounds): InkBounds[] {
+  const { map, cellsPerInch } = search;
+  if (isSmallerThan(block, smallestLabelIn, cellsPerInch) || !search.holdsBarcode(block)) return [];
+  for (const list of gutterLists(search, block)) {
+    const found = cutDominant(map, block, list).flatMap((piece) => gridLabelsIn(search, piece));
+    if (found.length >= 2 && areAlike(found)) return found;
+  }
+  return isAtMostLabel(block, cellsPerInch) ? [block] : [];
+}
+
+/**
+ * One label larger than the stock: the one part of the page holding barcodes, set apart by
+ * gutters from parts that hold none, and no larger than half the sheet. Walks down from the
+ * block while exactly one piece of a cut holds barcodes.
+ */
+function codedPartIn(search: BlockSearch, block: InkBounds): InkBounds | undefined {
+  const { map, cellsPerInch } = search;
+  if (isSmallerThan(block, smallestLabelIn, cellsPerInch) || !search.holdsBarcode(block)) return undefined;
+  const [pageShort, pageLong] = [Math.min(map.columns, map.rows), Math.max(map.columns, map.rows)];
+  const [short, long] = sides(block);
+  if (short <= pageLong / 2 && long <= pageShort) return block;
+  for (const list of gutterLists(search, block)) {
+    const coded = cutDominant(map, block, list).filter((piece) => search.holdsBarcode(piece));
+    const part = coded.length === 1 ? codedPartIn(search, coded[0]) : undefined;
+    if (part) return part;
+  }
+  return undefined;
+}
+
+/**
+ * Whether the block, cut into rows and each row into columns at their dominant gutters, is a grid
+ * of many items alike in size and layout: stamps or small labels from one template. (Their codes
+ * are too small to be seen in every one of them.)
+ */
+function holdsManyItems(search: BlockSearch, block: InkBounds): boolean {
+  const split = (b: InkBounds, direction: Direction) => {
+    const list = gutters(search, b, direction);
+    return list.length ? cutDominant(search.map, b, list) : [b];
+  };
+  const items = split(block, "rows").flatMap((row) => split(row, "columns"));
+  return items.length >= manyItems && areAlike(items) && lookAlike(search.map, items);
+}
+
+/** Bins a side when comparing the layout of two blocks. */
+const layoutBins = 8;
+
+/** Each bin's share of inked cells, the block divided into layoutBins × layoutBins bins. */
+function layoutOf(map: InkMap, block: InkBounds): Float32Array {
+  const shares = new Float32Array(layoutBins * layoutBins);
+  const counts = new Float32Array(layoutBins * layoutBins);
+  const [w, h] = [block.right - block.left + 1, block.bottom - block.top + 1];
+  for (let r = 0; r < h; r++) {
+    for (let c = 0; c < w; c++) {
+      const bin = Math.floor((r * layoutBins) / h) * layoutBins + Math.floor((c * layoutBins) / w);
+      counts[bin]++;
+      if (map.inkInCell(block.left + c, block.top + r) > 0) shares[bin]++;
+    }
+  }
+  return shares.map((n, i) => n / counts[i]);
+}
+
+/**
+ * Whether the blocks are copies of one layout, as labels printed from one template are: the same
+ * bins hold ink (a tenth of their cells or more) in nearly all of them; what the ink says may differ.
+ */
+function lookAlike(map: InkMap, blocks: InkBounds[]): boolean {
+  const [first, ...rest] = blocks.map((block) => layoutOf(map, block).map((share) => (share >= 0.1 ? 1 : 0)));
+  return rest.every((layout) => layout.filter((inked, i) => inked === first[i]).length >= 0.85 * layout.length);
+}
+
+/**
+ * Labels printed smaller, side by side, inside what has a label's size: the pieces of a cut that
+ * are all coded, alike in size and layout and no smaller than the smallest label, each split
+ * further the same way. Nothing when the block is one label.
+ */
+function copiesIn(search: BlockSearch, block: InkBounds): InkBounds[] | undefined {
+  const { map, cellsPerInch } = search;
+  for (const list of gutterLists(search, block)) {
+    const pieces = cutDominant(map, block, list);
+    if (pieces.length < 2 || pieces.some((piece) => isSmallerThan(piece, smallestLabelIn, cellsPerInch))) continue;
+    if (!areAlike(pieces) || !pieces.every((piece) => search.holdsBarcode(piece)) || !lookAlike(map, pieces)) continue;
+    return pieces.flatMap((piece) => copiesIn(search, piece) ?? [piece]);
+  }
+  return undefined;
+}
+
 /** Labels in reading order of the page as viewed: rows from the top, each row from the left. */
 function readingOrder(labels: InkBounds[]): InkBounds[] {
   const rows: InkBounds[][] = [];
@@ -138,10 +262,16 @@ function readingOrder(labels: InkBounds[]): InkBounds[] {
 }
 
 /**
- * The label-sized blocks holding a barcode, in reading order, found by walking down from `whole`
- * (the bounds of all the ink): a label-sized block ends the walk, so does one smaller than any
- * label; a larger one is cut at its gutters. Empty when the sheet holds no such block.
+ * The labels of the sheet, in reading order, found by walking down from `whole` (the bounds of all
+ * the ink): label-sized blocks holding a barcode (a label-sized block ends the walk, so does one
+ * smaller than any label; a larger one is cut at its gutters); else smaller labels alike in a
+ * grid; else the one coded part set apart from the rest, up to half the sheet. Empty when there
+ * is none, or when what was found is a sheet of many small coded items: such a sheet stays whole.
  */
 export function findLabelBlocks(search: BlockSearch, whole: InkBounds): InkBounds[] {
-  return readingOrder(labelsIn(search, whole));
+  let labels = labelsIn(search, whole);
+  if (!labels.length) labels = gridLabelsIn(search, whole);
+  if (!labels.length) labels = [codedPartIn(search, whole)].filter((part): part is InkBounds => part !== undefined);
+  if (labels.some((label) => holdsManyItems(search, label))) return [];
+  return readingOrder(labels);
 }

@@ -8,7 +8,7 @@ import {
 } from "pdf-lib";
 import { type Barcode, barcodeSamples, darkRuns, moduleGrid } from "./barcodes";
 import { embedFixtureFonts } from "./fixtureFonts";
-import { logoPicture, type Picture, rasterLabelPicture, scannedLabelPicture, watermarkPicture } from "./pictures";
+import { logoPicture, type Picture, rasterLabelPicture, scannedLabelPicture, scannedSheetPicture, watermarkPicture } from "./pictures";
 import { a4, letter, newPage, type PageSpec } from "./testPdfs";
 
 /** One label on a sheet. */
@@ -438,4 +438,88 @@ export async function thinCodeLabelPdf(): Promise<CarrierPdf> {
   sheet.bars(thinTracking, x + 12, top - 320, 0.71, 130);
   sheet.text(thinTracking.text, x + 50, top - 338, 10, true);
   return { bytes: await sheet.save(), barcodes: [thinTracking], inkBox: [281, 421] };
+}
+
+/** Four parcel labels drawn at 0.7 of their size (about two thirds of A6), two by two on a Letter page. */
+export async function scaledFourUpLetterPdf(): Promise<CarrierPdf> {
+  const sheet = await Sheet.create({ size: letter });
+  const labels: SheetLabel[] = [];
+  [[60, 440], [330, 440], [60, 110], [330, 110]].forEach(([x, y], i) => {
+    const routing: Barcode = { symbology: "code128", text: `4032765311399000933${i + 1}` };
+    const tracking: Barcode = { symbology: "code128", text: `JJD00039000785412${i + 1}` };
+    sheet.transformed([0.7, 0, 0, 0.7, x, y], () => parcelLabel(sheet, 0, 0, routing, tracking));
+    labels.push({ barcodes: [routing, tracking], inkBox: [0.7 * 258.5, 0.7 * 382.5] });
+  });
+  const barcodes = labels.flatMap((label) => label.barcodes);
+  return { bytes: await sheet.save(), barcodes, inkBox: [450.95, 597.75], labels };
+}
+
+const bigTracking: Barcode = { symbology: "code128", text: "9405511899223197428490" };
+const bigData: Barcode = { symbology: "pdf417", text: "420946079405511899223197428490 PRIORITY 2LB" };
+
+/**
+ * A 7.5 × 5 inch landscape label framed in the top half of a Letter page, above a dashed cut line
+ * across the sheet, instructions and a framed receipt without codes.
+ */
+export async function halfPageLabelWithReceiptPdf(): Promise<CarrierPdf> {
+  const sheet = await Sheet.create({ size: letter });
+  const [x, y] = [36, 396];
+  sheet.box(x, y, 540, 360, 1.5);
+  sheet.text("PRIORITY MAIL 2-DAY", x + 14, y + 330, 20, true);
+  sheet.text("From: Online Shop, 5 Harbour St, Portland ME 04101", x + 14, y + 312, 8);
+  sheet.text("SHIP TO:", x + 14, y + 290, 9, true);
+  sheet.lines(["JORDAN EXAMPLE", "1200 HARBOR BLVD", "OAKLAND CA 94607-4001"], x + 80, y + 300, 14, true);
+  sheet.rule(x, y + 225, 540, 1.5);
+  sheet.text("USPS TRACKING #", x + 14, y + 205, 10, true);
+  sheet.bars(bigTracking, x + 14, y + 95, 1.2, 100);
+  sheet.text("9405 5118 9922 3197 4284 90", x + 60, y + 78, 11, true);
+  sheet.barcodeImage(bigData, 2, 1.1, x + 330, y + 110);
+  sheet.text("Electronic rate approved #038555749", x + 14, y + 14, 7);
+  for (let dx = 20; dx < 592; dx += 12) sheet.rule(dx, 372, 6, 0.8);
+  sheet.text("Instructions", 36, 340, 14, true);
+  sheet.lines([
+    "1. Fold the sheet along the dashed line and cut the label out.",
+    "2. Tape it to the package so that the whole label is visible.",
+    "3. Hand the package to the carrier or drop it at a post office.",
+  ], 36, 330, 10);
+  sheet.box(36, 60, 400, 180, 1);
+  sheet.text("Customer receipt", 48, 220, 12, true);
+  sheet.lines(["Tracking 9405 5118 9922 3197 4284 90", "Priority Mail 2-Day, 2 lb", "Postage 9.85 USD", "Date 2026-12-16"], 48, 210, 10);
+  const label: SheetLabel = { barcodes: [bigTracking, bigData], inkBox: [541.5, 361.5] };
+  return { bytes: await sheet.save(), ...label, inkBox: [572, 697.5], labels: [label] };
+}
+
+const sheetTracking: Barcode = { symbology: "code128", text: "1Z999AA10123456784" };
+const sheetRouting: Barcode = { symbology: "datamatrix", text: "ROUTE 94607 GND" };
+
+/** A whole A4 sheet scanned at 200 dpi, as one image: a 6 × 4 inch label in the top half, a cut line, instructions and a receipt. */
+export async function scannedSheetPdf(): Promise<CarrierPdf> {
+  const sheet = await Sheet.create({ size: a4 });
+  sheet.image(scannedSheetPicture(sheetTracking, sheetRouting), [a4[0], a4[1], 0, 0]);
+  // The label's frame: 1200 × 800 samples at 200 dpi.
+  const label: SheetLabel = { barcodes: [sheetTracking, sheetRouting], inkBox: [432, 288] };
+  return { bytes: await sheet.save(), ...label, inkBox: [560, 705], labels: [label] };
+}
+
+const stampCodeOf = (n: number): Barcode => ({ symbology: "qrcode", text: `DE0095A${String(n).padStart(4, "0")}` });
+
+/**
+ * A sheet of 28 postage stamps, four across and seven down in groups of three, three and one rows
+ * with wider gaps between the groups, each stamp framed with a matrix code and its value.
+ */
+export async function stampSheetPdf(): Promise<CarrierPdf> {
+  const sheet = await Sheet.create({ size: a4 });
+  const barcodes: Barcode[] = [];
+  for (let row = 0; row < 7; row++) {
+    const top = 790 - row * 95 - Math.floor(row / 3) * 20;
+    for (let column = 0; column < 4; column++) {
+      const x = 60 + column * 113;
+      const code = stampCodeOf(row * 4 + column + 1);
+      barcodes.push(code);
+      sheet.box(x, top - 79, 97, 79, 0.75);
+      sheet.image({ width: 100, height: 100, channels: 1, data: barcodeSamples(code, 100, 100) }, [50, 50, x + 4, top - 62]);
+      sheet.lines(["POSTAGE", "0.95 EUR"], x + 57, top - 8, 7, true);
+    }
+  }
+  return { bytes: await sheet.save(), barcodes, inkBox: [437.75, 689.75] };
 }

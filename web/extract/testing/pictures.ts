@@ -162,3 +162,43 @@ export function rasterLabelPicture(tracking: Barcode, routing: Barcode, data: Ba
   letters(p, tracking.text, 120, 1370, 5, 0);
   return p;
 }
+
+/**
+ * A whole A4 sheet scanned at 200 dpi, 1654 × 2339 samples: a framed 6 × 4 inch label in the top
+ * half with a Code 128 symbol and a matrix code, a dashed cut line across the middle, then lines
+ * of instructions and a framed receipt without codes. Scanner noise as in `scannedLabelPicture`.
+ * The label's frame spans samples 100 to 1299 across and 100 to 899 down.
+ */
+export function scannedSheetPicture(tracking: Barcode, routing: Barcode): Picture {
+  const p = picture(1654, 2339, 1, 255);
+  const frame = (x: number, y: number, w: number, h: number, line: number) => {
+    paint(p, x, y, w, line, 0);
+    paint(p, x, y + h - line, w, line, 0);
+    paint(p, x, y, line, h, 0);
+    paint(p, x + w - line, y, line, h, 0);
+  };
+  frame(100, 100, 1200, 800, 6);
+  letters(p, "PRIORITY", 140, 140, 8, 0);
+  letters(p, "SHIP TO: ALEX SAMPLE", 140, 230, 4, 0);
+  letters(p, "24 HARBOUR ROAD, OAKLAND CA 94607", 140, 275, 4, 0);
+  paint(p, 106, 340, 1188, 4, 0);
+  const barWidth = 3 * moduleGrid(tracking).columns;
+  blit(p, barcodeSamples(tracking, barWidth, 220), 140, 400, barWidth, 220);
+  letters(p, tracking.text, 160, 650, 4, 0);
+  const side = 7 * moduleGrid(routing).columns;
+  blit(p, barcodeSamples(routing, side, side), 1260 - side, 400, side, side);
+  for (let x = 60; x < 1594; x += 40) paint(p, x, 1170, 20, 3, 0);
+  ["CUT ALONG THE DASHED LINE.", "TAPE THE LABEL FLAT ON THE BOX.", "KEEP THE RECEIPT BELOW."].forEach((line, i) =>
+    letters(p, line, 100, 1260 + i * 70, 5, 0));
+  frame(100, 1550, 1000, 500, 4);
+  letters(p, "CUSTOMER RECEIPT", 140, 1590, 6, 0);
+  ["TRACKING 1Z 999 AA1 0123 4567 84", "SERVICE: GROUND", "PAID: 12.40 USD"].forEach((line, i) =>
+    letters(p, line, 140, 1700 + i * 60, 4, 0));
+  let seed = 0x2f6b1c05;
+  for (let i = 0; i < p.data.length; i++) {
+    seed = (seed * 1103515245 + 12345) >>> 0;
+    const noise = seed >>> 29;
+    p.data[i] = p.data[i] > 127 ? 255 - noise - (noise > 5 ? 1 : 0) : noise * 5;
+  }
+  return p;
+}
