@@ -51,12 +51,18 @@ async function pageCropLabels(page: PDFPageProxy, paintsImages: boolean): Promis
  * given), each label the block search finds on it as on a page render. Nothing when the image
  * holds no ink, so that the page is rendered instead.
  */
-function imageLabels(image: HTMLCanvasElement, scanPxPerInch?: number): FinishedLabels | undefined {
+async function imageLabels(image: HTMLCanvasElement, scanPxPerInch?: number): Promise<FinishedLabels | undefined> {
   const crops = scanPxPerInch ? findLabelCrops(image, scanPxPerInch) : [findInkCrop(image)].filter((c): c is Rect => c !== undefined);
   if (crops.length === 0) return undefined;
-  const cropped = crops.map((crop) => cropTo(image, crop));
+  const cropped: HTMLCanvasElement[] = [];
+  const previews: HTMLCanvasElement[] = [];
+  for (const crop of crops) {
+    await nextTask();
+    cropped.push(cropTo(image, crop));
+    previews.push(fitToLabel(cropped[cropped.length - 1]));
+  }
   return {
-    previews: cropped.map(fitToLabel),
+    previews,
     printImages: async (dpi) => {
       const urls: string[] = [];
       for (const label of cropped) urls.push(await imagePrintUrl(label, dpi));
@@ -67,23 +73,40 @@ function imageLabels(image: HTMLCanvasElement, scanPxPerInch?: number): Finished
 
 export const blankPage = "Page 1 is blank — only the first page is read";
 export const unreadableImage = "The image on page 1 could not be read";
+export const tooSlow = "Reading this PDF took too long — it may draw far more than a label needs";
+
+/** How long reading one file may take before it is refused, in milliseconds. */
+export const readingTimeLimitMs = 10_000;
+/**
+ * Images larger than this many bytes of RGBA (2400 × 3600 pixels, 600 dpi over 4 × 6 inches) are
+ * taken down to it by the PDF engine in its worker, before they reach the page.
+ */
+export const largestImageBytes = 4 * 2400 * 3600;
 
 export interface ExtractOptions {
   /** The resolution the print images are made for. */
   printerDpi: PrinterDpi;
+  /** The reading time limit; `readingTimeLimitMs` unless given. */
+  timeLimitMs?: number;
 }
 
-export async function extractLabel(file: File, { printerDpi }: ExtractOptions = { printerDpi: 203 }): Promise<ExtractionResult> {
+/** Lets the page handle input and paint between two long steps. */
+const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve));
+
+export async function extractLabel(file: File, { printerDpi, timeLimitMs = readingTimeLimitMs }: ExtractOptions = { printerDpi: 203 }): Promise<ExtractionResult> {
   const fileName = file.name;
   const refuse = (reason: string): ExtractionResult => ({ ok: false, reason, fileName });
   if (!isPdfFile(file)) return refuse("Not a PDF file");
 
   let loadingTask: PDFDocumentLoadingTask | undefined;
-  // Ends the worker PDF.js started for the document; the print images keep it until they are made.
-  let release = true;
-  try {
+  // Whether the print images took over the document: they end its worker once they are made.
+  let handedOn = false;
+
+  const read = async (): Promise<ExtractionResult> => {
     const data = new Uint8Array(await file.arrayBuffer());
-    loadingTask = getDocument({ data, disableFontFace: false, useSystemFonts: true, wasmUrl: decoderFolderUrl() });
+    loadingTask = getDocument({
+      data, disableFontFace: false, useSystemFonts: true, wasmUrl: decoderFolderUrl(), canvasMaxAreaInBytes: largestImageBytes,
+    });
     const pdf = await loadingTask.promise;
     const page = await pdf.getPage(1);
     const { width, height } = page.getViewport({ scale: 1 });
@@ -93,20 +116,28 @@ export async function extractLabel(file: File, { printerDpi }: ExtractOptions = 
 
     // The scan and the image path only choose the method: any failure there means a page render.
     let operatorList: OperatorList | undefined;
-    let placements: ImagePlacement[] = [];
+    let placements: ImagePlacement[];
     try {
       operatorList = await page.getOperatorList();
       placements = collectImagePlacements(operatorList);
     } catch {
       placements = [];
     }
+    await nextTask();
     const chosen = chooseLabelImage(placements);
     const image = chosen && operatorList ? await placementToCanvas(page, chosen, operatorList).catch(() => undefined) : undefined;
-    const scan = chosen && coversPage(chosen.drawWidthPt, chosen.drawHeightPt, width, height);
-    const fromImage = image && imageLabels(image, scan ? (chosen.pixelWidth * 72) / chosen.drawWidthPt : undefined);
+    await nextTask();
+    // A scan of the whole sheet is searched at its own resolution (the engine may have taken it down).
+    const scanPxPerInch = chosen && image && coversPage(chosen.drawWidthPt, chosen.drawHeightPt, width, height)
+      ? (image.width * 72) / chosen.drawWidthPt : undefined;
+    const fromImage = image && (await imageLabels(image, scanPxPerInch));
     const parseMethod: ParseMethod = fromImage ? "embedded-image" : "page-crop";
     const labels = fromImage || (await pageCropLabels(page, placements.length > 0));
-    const labelUrls = labels.previews.map((label) => label.toDataURL("image/png"));
+    const labelUrls: string[] = [];
+    for (const label of labels.previews) {
+      await nextTask();
+      labelUrls.push(label.toDataURL("image/png"));
+    }
 
     // The print images are made once the label is offered, so that the prompt never waits for
     // them. Should they fail, the previews print instead.
@@ -115,7 +146,7 @@ export async function extractLabel(file: File, { printerDpi }: ExtractOptions = 
       .then(() => labels.printImages(printerDpi))
       .catch(() => labelUrls)
       .finally(() => task.destroy().catch(() => undefined));
-    release = false;
+    handedOn = true;
 
     const candidate: LabelCandidate = {
       fileName,
@@ -129,9 +160,18 @@ export async function extractLabel(file: File, { printerDpi }: ExtractOptions = 
       printImages,
     };
     return { ok: true, candidate };
-  } catch (error) {
-    return refuse(error instanceof Error ? error.message : "Failed to read PDF");
+  };
+
+  // A file that takes too long is refused and its worker ended, which stops what is left of reading it.
+  let timer: ReturnType<typeof setTimeout> | undefined;
+  const deadline = new Promise<ExtractionResult>((resolve) => {
+    timer = setTimeout(() => resolve(refuse(tooSlow)), timeLimitMs);
+  });
+  const reading = read().catch((error: unknown) => refuse(error instanceof Error ? error.message : "Failed to read PDF"));
+  try {
+    return await Promise.race([reading, deadline]);
   } finally {
-    if (release) await loadingTask?.destroy().catch(() => undefined);
+    clearTimeout(timer);
+    if (!handedOn) await loadingTask?.destroy().catch(() => undefined);
   }
 }

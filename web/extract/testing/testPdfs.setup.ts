@@ -1,12 +1,14 @@
 // Global set-up of the browser tests: the fixtures that need a Node tool. A PDF that opens only
 // with a password, made by qpdf; and labels as one-bit images in CCITT Group 4, as postal label
-// services send them, written by Ghostscript's PDF writer.
+// services send them, written by Ghostscript's PDF writer; and the files that make reading work
+// hard, too large to pass by message, written where the browser can fetch them.
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { TestProject } from "vitest/node";
 import { labelBits } from "./ccittLabel";
+import { writeHostilePdfs } from "./hostilePdfs";
 import { imagesPdf, labelAt } from "./testPdfs";
 
 declare module "vitest" {
@@ -47,6 +49,7 @@ export default async function setup(project: TestProject) {
     project.provide("encryptedPdf", readFileSync(join(dir, "locked.pdf")).toString("base64"));
     project.provide("ccittLabelPdf", ccittPdf(dir, "label", 800, 1200, [288, 432, 36, 324]).toString("base64"));
     project.provide("ccittPagePdf", ccittPdf(dir, "page", 1700, 2200, [612, 792, 0, 0]).toString("base64"));
+    writeHostilePdfs(project.config.root);
   } finally {
     rmSync(dir, { recursive: true, force: true });
   }

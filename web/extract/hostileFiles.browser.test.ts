@@ -1,0 +1,82 @@
+// Files that would keep reading busy for long: each gets an outcome, the engine's worker is ended,
+// and the next file is read as usual.
+import { afterEach, beforeAll, describe, expect, it } from "vitest";
+import { blankPage, extractLabel, tooSlow } from "./extractLabel";
+import { configurePdfEngine } from "./pdfEngine";
+import { readBarcodes } from "./testing/barcodeReader";
+import { canvasFromUrl } from "./testing/canvasProbe";
+import { hostileFile, hugeRgbCode } from "./testing/hostileFixtures";
+import { imagesPdf, labelAt } from "./testing/testPdfs";
+
+beforeAll(() => configurePdfEngine());
+
+/** Workers started and ended while a test runs. */
+const started: Worker[] = [];
+const ended = new Set<Worker>();
+const NativeWorker = globalThis.Worker;
+beforeAll(() => {
+  globalThis.Worker = class extends NativeWorker {
+    constructor(url: string | URL, options?: WorkerOptions) {
+      super(url, options);
+      started.push(this);
+    }
+    terminate() {
+      ended.add(this);
+      super.terminate();
+    }
+  };
+  return () => {
+    globalThis.Worker = NativeWorker;
+  };
+});
+afterEach(() => {
+  started.length = 0;
+  ended.clear();
+});
+
+/** The next file in the queue, a framed label image, is read as usual. */
+async function nextFileReads() {
+  const result = await extractLabel(new File([await imagesPdf([{ pixels: "gray", width: 400, height: 600, at: labelAt }]) as BlobPart], "next.pdf"));
+  expect(result.ok).toBe(true);
+  if (result.ok) await result.candidate.printImages;
+}
+
+describe("files that would keep reading busy", () => {
+  it("a file still being read when its time is up is refused, and its worker ended", async () => {
+    // Two million rectangles take seconds to read; a limit of a twentieth of a second is always reached.
+    const result = await extractLabel(await hostileFile("manyRectangles"), { printerDpi: 203, timeLimitMs: 50 });
+    expect(result).toEqual({ ok: false, reason: tooSlow, fileName: "manyRectangles.pdf" });
+    expect(started).toHaveLength(1);
+    expect(ended.has(started[0])).toBe(true);
+    await nextFileReads();
+  });
+
+  it("a 12000 × 18000 RGB label image reaches the page taken down to 2400 × 3600 and still prints its code", async () => {
+    // The largest bitmap the page draws from.
+    let largest = 0;
+    const nativeDrawImage = CanvasRenderingContext2D.prototype.drawImage;
+    CanvasRenderingContext2D.prototype.drawImage = function (this: CanvasRenderingContext2D, ...args: unknown[]) {
+      if (args[0] instanceof ImageBitmap) largest = Math.max(largest, args[0].width * args[0].height);
+      return (nativeDrawImage as (...a: unknown[]) => void).apply(this, args);
+    } as typeof nativeDrawImage;
+    // The time limit is lifted: what is checked here is the outcome, however fast the machine.
+    const result = await extractLabel(await hostileFile("hugeRgbLabel"), { printerDpi: 203, timeLimitMs: 600_000 })
+      .finally(() => (CanvasRenderingContext2D.prototype.drawImage = nativeDrawImage));
+    expect(largest).toBeGreaterThan(0);
+    expect(largest).toBeLessThanOrEqual(2400 * 3600);
+    if (!result.ok) throw new Error(result.reason);
+    expect(result.candidate.parseMethod).toBe("embedded-image");
+    const [dots] = await result.candidate.printImages;
+    const canvas = await canvasFromUrl(dots);
+    const { data } = canvas.getContext("2d")!.getImageData(0, 0, canvas.width, canvas.height);
+    expect(readBarcodes(data, canvas.width, canvas.height)).toEqual([hugeRgbCode]);
+    expect(started.every((worker) => ended.has(worker))).toBe(true);
+    await nextFileReads();
+  }, 600_000);
+
+  it("a blank first page of 20,000 is refused as blank without reading the rest", async () => {
+    const result = await extractLabel(await hostileFile("manyBlankPages"));
+    expect(result).toEqual({ ok: false, reason: blankPage, fileName: "manyBlankPages.pdf" });
+    await nextFileReads();
+  });
+});

@@ -1,0 +1,115 @@
+// PDFs that make a reader work hard, written directly in Node (Flate by zlib, so that making
+// them takes a moment): labels as images far larger than any printer needs, a page of two million
+// tiny rectangles, and a file of twenty thousand blank pages.
+import { mkdirSync, writeFileSync } from "node:fs";
+import { join } from "node:path";
+import { deflateSync } from "node:zlib";
+import { type Barcode, moduleGrid } from "./barcodes";
+import { hostileFolder, type HostilePdf, hugeBitCode, hugeRgbCode } from "./hostileFixtures";
+
+/** A PDF of the given object bodies, object n being bodies[n − 1]; object 1 is the catalogue. */
+function rawPdf(bodies: Buffer[]): Buffer {
+  const parts: Buffer[] = [Buffer.from("%PDF-1.7\n%\xe2\xe3\xcf\xd3\n", "latin1")];
+  let length = parts[0].length;
+  const offsets: number[] = [];
+  bodies.forEach((body, i) => {
+    offsets.push(length);
+    const part = Buffer.concat([Buffer.from(`${i + 1} 0 obj\n`), body, Buffer.from("\nendobj\n")]);
+    parts.push(part);
+    length += part.length;
+  });
+  const xref = [`xref\n0 ${bodies.length + 1}\n0000000000 65535 f \n`, ...offsets.map((o) => `${String(o).padStart(10, "0")} 00000 n \n`)];
+  parts.push(Buffer.from(`${xref.join("")}trailer\n<< /Size ${bodies.length + 1} /Root 1 0 R >>\nstartxref\n${length}\n%%EOF\n`));
+  return Buffer.concat(parts);
+}
+
+const dict = (text: string) => Buffer.from(text);
+const stream = (head: string, data: Buffer) =>
+  Buffer.concat([Buffer.from(`<< ${head} /Length ${data.length} >>\nstream\n`), data, Buffer.from("\nendstream")]);
+
+/** One Letter page drawing `content`, with image XObject `image` as /Im1 when given. */
+function onePage(content: Buffer, image?: Buffer): Buffer {
+  const resources = image ? "/Resources << /XObject << /Im1 5 0 R >> >>" : "/Resources << >>";
+  return rawPdf([
+    dict("<< /Type /Catalog /Pages 2 0 R >>"),
+    dict("<< /Type /Pages /Kids [3 0 R] /Count 1 >>"),
+    dict(`<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] ${resources} /Contents 4 0 R >>`),
+    stream("/Filter /FlateDecode", deflateSync(content, { level: 1 })),
+    ...(image ? [image] : []),
+  ]);
+}
+
+/**
+ * A framed label with one Code 128 symbol across it, as a width × height image drawn at 4 × 6
+ * inches: one bit a pixel (1 white) or 8-bit RGB. Rows are copied from three patterns.
+ */
+function hugeLabelImage(width: number, height: number, bits: 1 | 24, barcode: Barcode): Buffer {
+  const grid = moduleGrid(barcode);
+  const module = Math.floor((width * 0.8) / grid.columns);
+  const frame = Math.round(width / 100);
+  const darkAt = (x: number, kind: "edge" | "side" | "bars") => {
+    if (kind === "edge") return true;
+    if (x < frame || x >= width - frame) return true;
+    if (kind === "side") return false;
+    const column = Math.floor((x - Math.round(width * 0.1)) / module);
+    return column >= 0 && column < grid.columns && grid.dark(column, 0);
+  };
+  const rowBytes = bits === 1 ? Math.ceil(width / 8) : width * 3;
+  const rowOf = (kind: "edge" | "side" | "bars") => {
+    const row = Buffer.alloc(rowBytes, 255);
+    for (let x = 0; x < width; x++) {
+      if (!darkAt(x, kind)) continue;
+      if (bits === 1) row[x >> 3] &= ~(0x80 >> (x & 7));
+      else row.fill(0, x * 3, x * 3 + 3);
+    }
+    return row;
+  };
+  const rows = { edge: rowOf("edge"), side: rowOf("side"), bars: rowOf("bars") };
+  const samples = Buffer.allocUnsafe(rowBytes * height);
+  for (let y = 0; y < height; y++) {
+    const kind = y < frame || y >= height - frame ? "edge" : y >= height * 0.55 && y < height * 0.75 ? "bars" : "side";
+    rows[kind].copy(samples, y * rowBytes);
+  }
+  const colour = bits === 1 ? "/BitsPerComponent 1 /ColorSpace /DeviceGray" : "/BitsPerComponent 8 /ColorSpace /DeviceRGB";
+  return stream(`/Type /XObject /Subtype /Image /Width ${width} /Height ${height} ${colour} /Filter /FlateDecode`, deflateSync(samples, { level: 1 }));
+}
+
+/** A label as a 20000 × 30000 one-bit image (600 million pixels) drawn at 4 × 6 inches on Letter. */
+export function hugeBitLabelPdf(): Buffer {
+  return onePage(Buffer.from("q 288 0 0 432 36 324 cm /Im1 Do Q\n"), hugeLabelImage(20000, 30000, 1, hugeBitCode));
+}
+
+/** A label as a 12000 × 18000 RGB image (650 MB of samples) drawn at 4 × 6 inches on Letter. */
+export function hugeRgbLabelPdf(): Buffer {
+  return onePage(Buffer.from("q 288 0 0 432 36 324 cm /Im1 Do Q\n"), hugeLabelImage(12000, 18000, 24, hugeRgbCode));
+}
+
+/** A Letter page of two million rectangles a fifth of a point square, each filled on its own. */
+export function manyRectanglesPdf(count = 2_000_000): Buffer {
+  const lines: string[] = ["0 g"];
+  for (let i = 0; i < count; i++) lines.push(`${36 + (i % 2700) * 0.2} ${36 + Math.floor(i / 2700) * 0.9} 0.2 0.2 re f`);
+  return onePage(Buffer.from(lines.join("\n")));
+}
+
+/** Twenty thousand blank Letter pages. */
+export function manyBlankPagesPdf(pages = 20_000): Buffer {
+  const kids = Array.from({ length: pages }, (_, i) => `${i + 3} 0 R`).join(" ");
+  return rawPdf([
+    dict("<< /Type /Catalog /Pages 2 0 R >>"),
+    dict(`<< /Type /Pages /Kids [${kids}] /Count ${pages} >>`),
+    ...Array.from({ length: pages }, () => dict("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] >>")),
+  ]);
+}
+
+const hostilePdfs: Record<HostilePdf, () => Buffer> = {
+  hugeBitLabel: hugeBitLabelPdf,
+  hugeRgbLabel: hugeRgbLabelPdf,
+  manyRectangles: () => manyRectanglesPdf(),
+  manyBlankPages: () => manyBlankPagesPdf(),
+};
+/** Writes every one of them into `hostileFolder` under the web root `webRoot`. */
+export function writeHostilePdfs(webRoot: string): void {
+  const dir = join(webRoot, hostileFolder);
+  mkdirSync(dir, { recursive: true });
+  for (const [name, make] of Object.entries(hostilePdfs)) writeFileSync(join(dir, `${name}.pdf`), make());
+}
