@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the extraction benchmark in headless Chromium and prints its table.
+# Runs the extraction benchmarks in headless Chromium and prints their tables.
 set -euo pipefail
 cd "$(dirname "$0")/../web"
-npx vitest run --config vitest.bench.config.ts --silent=false 2>&1 | sed -n '/stage (median ms)/,/^aim, block search/p'
+npx vitest run --config vitest.bench.config.ts --silent=false 2>&1 | sed -n -e '/stage (median ms)/,/^aim, block search/p' -e '/^hostile files/,/^blank page 1/p'

@@ -9,6 +9,7 @@ export default defineConfig({
   optimizeDeps: { include: ["pdfjs-dist", "pdf-lib", "bwip-js/generic"] },
   test: {
     include: ["../bench/**/*.bench.browser.ts"],
+    globalSetup: ["../bench/extract/hostile.setup.ts"],
     testTimeout: 600_000,
     browser: chromiumBrowser,
   },

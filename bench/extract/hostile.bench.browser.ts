@@ -1,0 +1,49 @@
+// Files that make reading work hard, each read once by extractLabel as the app reads a dropped
+// file, a framed label read after each: the outcome, the time to it (the reading time limit is
+// 10 s), and the longest the page went without running a 50 ms heartbeat (aim: 0.2 s).
+import { it } from "vitest";
+import { extractLabel, readingTimeLimitMs } from "../../web/extract/extractLabel";
+import { configurePdfEngine } from "../../web/extract/pdfEngine";
+import { hostileFile, type HostilePdf } from "../../web/extract/testing/hostileFixtures";
+import { imagesPdf, labelAt } from "../../web/extract/testing/testPdfs";
+
+const files: [HostilePdf, string][] = [
+  ["hugeBitLabel", "20000 × 30000 one-bit label image"],
+  ["hugeRgbLabel", "12000 × 18000 RGB label image"],
+  ["manyRectangles", "2 million tiny rectangles"],
+  ["manyBlankPages", "blank page 1 of 20,000"],
+];
+const stallAimMs = 200;
+
+async function timed(file: File) {
+  let last = performance.now();
+  let longest = 0;
+  const beat = setInterval(() => {
+    const now = performance.now();
+    longest = Math.max(longest, now - last);
+    last = now;
+  }, 50);
+  const start = performance.now();
+  const result = await extractLabel(file);
+  const offered = performance.now() - start;
+  if (result.ok) await result.candidate.printImages;
+  clearInterval(beat);
+  longest = Math.max(longest, performance.now() - last);
+  return { outcome: result.ok ? `label (${result.candidate.parseMethod})` : `refused: ${result.reason.split(" — ")[0]}`, offered, longest };
+}
+
+it("hostile files", async () => {
+  configurePdfEngine();
+  const next = new File([await imagesPdf([{ pixels: "gray", width: 400, height: 600, at: labelAt }]) as BlobPart], "next.pdf");
+  const pad = (text: string, n: number) => text.padEnd(n);
+  const rows = [
+    `${pad("hostile file", 36)}${pad("outcome", 44)}${pad("time s", 8)}${pad("÷ limit", 9)}${pad("stall ms", 10)}${pad("÷ aim", 7)}next file`,
+  ];
+  for (const [name, title] of files) {
+    const { outcome, offered, longest } = await timed(await hostileFile(name));
+    const after = await timed(next);
+    rows.push(`${pad(title, 36)}${pad(outcome, 44)}${pad((offered / 1000).toFixed(1), 8)}${pad((offered / readingTimeLimitMs).toFixed(2), 9)}` +
+      `${pad(longest.toFixed(0), 10)}${pad((longest / stallAimMs).toFixed(2), 7)}${after.outcome}, ${(after.offered / 1000).toFixed(1)} s`);
+  }
+  console.log(`\nhostile files, one run each\n${rows.join("\n")}\n`);
+});
