@@ -1,6 +1,29 @@
+import { readFileSync } from "node:fs";
 import { playwright } from "@vitest/browser-playwright";
-import { defineConfig } from "vitest/config";
+import { defineConfig, type Plugin } from "vitest/config";
 import viteConfig from "./vite.config.ts";
+
+/**
+ * The PDF engine's worker as the built app serves it: the file itself. The dev server would add
+ * its client and an inline source map (6.8 MB) to every worker a document starts, a quarter of a
+ * second each.
+ */
+function rawPdfWorker(): Plugin {
+  const path = "/node_modules/pdfjs-dist/build/pdf.worker.min.mjs";
+  return {
+    name: "raw-pdf-worker",
+    apply: "serve",
+    configureServer(server) {
+      const body = readFileSync(new URL(`.${path}`, import.meta.url));
+      server.middlewares.use((request, response, next) => {
+        if (request.url !== path) return next();
+        response.setHeader("Content-Type", "text/javascript");
+        response.setHeader("Cache-Control", "max-age=3600");
+        response.end(body);
+      });
+    },
+  };
+}
 
 // Chromium from Debian; the machine's network is closed, so keep the browser from calling out.
 export const chromiumArgs = [
@@ -23,6 +46,7 @@ export const chromiumBrowser = {
 
 export default defineConfig({
   ...viteConfig,
+  plugins: [...(viteConfig.plugins ?? []), rawPdfWorker()],
   // Pre-bundled up front, so the browser tests are not reloaded halfway through a run.
   optimizeDeps: { include: ["pdf-lib", "pdfjs-dist", "react", "react-dom", "react-dom/client", "@zxing/library", "bwip-js/generic"] },
   test: {

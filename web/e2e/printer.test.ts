@@ -8,7 +8,8 @@ import type { PrinterDpi } from "../shared/types";
 import type { Barcode } from "../extract/testing/barcodes";
 import { readBarcodes } from "../extract/testing/barcodeReader";
 import {
-  type CarrierPdf, fourA6SheetPdf, rasterLabelPdf, thinCodeLabelPdf, volumeLabelSheetPdf,
+  type CarrierPdf, fourA6SheetPdf, halfPageLabelWithReceiptPdf, rasterLabelPdf, scaledFourUpLetterPdf, thinCodeLabelPdf,
+  volumeLabelSheetPdf,
 } from "../extract/testing/carrierPdfs";
 import { graphicRgba, type ZplGraphic, zplGraphics } from "../extract/testing/zpl";
 import { chromiumArgs } from "../vitest.config";
@@ -31,6 +32,8 @@ const fixtures: [string, () => Promise<CarrierPdf>][] = [
   ["a sheet of 18 labels with small QR codes", volumeLabelSheetPdf],
   ["a Code 128 with 0.25 mm modules", thinCodeLabelPdf],
   ["four A6 labels on one sheet", fourA6SheetPdf],
+  ["four labels at 0.7 of their size on one sheet", scaledFourUpLetterPdf],
+  ["a 7.5 × 5 inch label above a receipt", halfPageLabelWithReceiptPdf],
   ["the sample", sample],
 ];
 

@@ -58,20 +58,28 @@ const formats: [BarcodeFormat, Symbology][] = [
  * of Code 128 take 79 modules), so those tiles, the most numerous, look for matrix codes only:
  * linear decoding scans every row of a window and would take most of the time.
  */
-function* windows(width: number, height: number): Generator<[number, number, number, number, boolean]> {
-  yield [0, 0, width, height, false];
+function* windows(width: number, height: number): Generator<[number, number, number, number, Search]> {
+  yield [0, 0, width, height, "thorough"];
   for (const k of [2, 3, 6]) {
     for (const across of [k, 1]) {
       const w = Math.ceil(width / across);
       const h = Math.ceil(height / k);
       for (let top = 0; top + h / 2 < height; top += Math.ceil(h / 2)) {
         for (let left = 0; left === 0 || left + w / 2 < width; left += Math.ceil(w / 2)) {
-          yield [left, top, Math.min(w, width - left), Math.min(h, height - top), k === 6 && across === 6];
+          const search: Search = k === 2 ? "thorough" : k === 3 ? "quick" : across === 6 ? "matrix" : "thorough";
+          yield [left, top, Math.min(w, width - left), Math.min(h, height - top), search];
         }
       }
     }
   }
 }
+
+/**
+ * How a window is decoded: every format, every row ("thorough"); every format, on a few rows
+ * about the window's middle, where each symbol lies in some window of its size ("quick"); or
+ * matrix codes only.
+ */
+type Search = "thorough" | "quick" | "matrix";
 
 interface Luminance {
   grey: Uint8ClampedArray;
@@ -99,21 +107,27 @@ function turned({ grey, width, height }: Luminance): Luminance {
 
 /** Every barcode found in an RGBA picture, sorted by symbology and text. */
 export function readBarcodes(rgba: ArrayLike<number>, width: number, height: number): Barcode[] {
-  const readerOf = (wanted: BarcodeFormat[]) => {
+  const readerOf = (wanted: BarcodeFormat[], thorough = true) => {
     const reader = new MultiFormatReader();
-    reader.setHints(new Map<DecodeHintType, unknown>([[DecodeHintType.POSSIBLE_FORMATS, wanted], [DecodeHintType.TRY_HARDER, true]]));
+    reader.setHints(new Map<DecodeHintType, unknown>([[DecodeHintType.POSSIBLE_FORMATS, wanted], [DecodeHintType.TRY_HARDER, thorough]]));
     return reader;
   };
-  const allCodes = readerOf(formats.map(([format]) => format));
-  const matrixCodes = readerOf([BarcodeFormat.QR_CODE, BarcodeFormat.DATA_MATRIX]);
+  const all = formats.map(([format]) => format);
+  const readers: Record<Search, MultiFormatReader> = {
+    thorough: readerOf(all),
+    quick: readerOf(all, false),
+    matrix: readerOf([BarcodeFormat.QR_CODE, BarcodeFormat.DATA_MATRIX]),
+  };
   const found = new Map<string, Barcode>();
   const upright = luminance(rgba, width, height);
-  for (const { grey, width: w, height: h } of [upright, turned(upright)]) {
-    for (const [left, top, ww, wh, matrixOnly] of windows(w, h)) {
+  for (const [turn, { grey, width: w, height: h }] of [upright, turned(upright)].entries()) {
+    for (const [left, top, ww, wh, search] of windows(w, h)) {
+      // Matrix codes read at any turn: the upright picture's tiles have found them all.
+      if (search === "matrix" && turn === 1) continue;
       const source = new RGBLuminanceSource(grey, ww, wh, w, h, left, top);
       try {
         // decodeWithState keeps the hints set above; decode would drop them.
-        const result = (matrixOnly ? matrixCodes : allCodes).decodeWithState(new BinaryBitmap(new HybridBinarizer(source)));
+        const result = readers[search].decodeWithState(new BinaryBitmap(new HybridBinarizer(source)));
         const symbology = formats.find(([format]) => format === result.getBarcodeFormat())![1];
         found.set(`${symbology} ${result.getText()}`, { symbology, text: result.getText() });
       } catch {
