@@ -6,7 +6,7 @@ FUZZ_SECONDS ?= 60
 export PATH := $(CURDIR)/.tools/node/node_modules/.bin:$(PATH)
 WEB_SOURCES := $(shell find web -path web/node_modules -prune -o -path web/lint -prune -o -path web/dist -prune -o -path web/test-results -prune -o -type f -print 2>/dev/null)
 
-.PHONY: all setup web native windows build run test test-format test-launcher-then-printer sanitized test-native test-sanitized test-windows test-fuzz test-web test-web-unit test-web-e2e test-web-printer test-web-pages fuzz bench screenshots clean
+.PHONY: all setup web native windows build run test test-format test-web-unit-then-launcher test-web-e2e-lines sanitized test-native test-sanitized test-windows test-fuzz test-web test-web-unit test-web-e2e test-web-printer test-web-pages fuzz bench screenshots clean
 
 all: build
 
@@ -41,18 +41,20 @@ run:
 	@./build/native/parcelot
 
 # Two at a time, as the machine has two cores. Every build first: the web app, the launcher for
-# Linux and Windows, the sanitized suites and the fuzzer. Then, beside the web app's checks and
-# unit tests, the launcher's suites and the printer-driver tests one after another (each suite's
-# output kept together). Last, the other end-to-end tests alone: some bound how long a page may take.
+# Linux and Windows, the sanitized suites and the fuzzer. Then two lines side by side, each suite's
+# output kept together: the web app's checks and unit tests, then the launcher's suites; and the
+# printer-driver tests, then the other end-to-end tests.
 test:
 	@$(MAKE) --no-print-directory -j2 build sanitized build/fuzz/request_handler_fuzz
 	@$(MAKE) --no-print-directory test-format
-	@$(MAKE) --no-print-directory -j2 --output-sync=target test-web-unit test-launcher-then-printer
-	@$(MAKE) --no-print-directory test-web-pages
+	@$(MAKE) --no-print-directory -j2 --output-sync=target test-web-unit-then-launcher test-web-e2e-lines
 	@echo "All test suites passed."
 
-test-launcher-then-printer: native
-	@$(MAKE) --no-print-directory -j1 test-native test-sanitized test-windows test-fuzz test-web-printer
+test-web-unit-then-launcher: native
+	@$(MAKE) --no-print-directory -j1 test-web-unit test-native test-sanitized test-windows test-fuzz
+
+test-web-e2e-lines: native
+	@$(MAKE) --no-print-directory -j1 test-web-printer test-web-pages
 
 # The launcher's sources as .clang-format lays them out (tables fenced with clang-format off/on).
 test-format: setup

@@ -16,6 +16,7 @@ if [[ $mode != run ]]; then
     clang-14 libclang-rt-14-dev clang-format             # fuzzing the request handler, layout check
     chromium firefox-esr qpdf                            # browser tests in both browsers, test PDFs
     cups ghostscript                                     # a real label-printer driver to print through; CCITT test PDFs
+    libopenjp2-tools                                     # JPEG 2000 test PDFs
     wrk nginx-light                                      # benchmarks
   )
 fi

@@ -146,10 +146,13 @@ describe("extractLabel outcomes", () => {
   });
 });
 
-describe("one-bit labels in CCITT Group 4, decoded by the engine's own decoder from our origin", () => {
+describe("label images decoded by the engine's own decoders from our origin", () => {
   it.each([
-    ["drawn at 4 × 6 inches: the image is the label", "ccittLabelPdf", "embedded-image"],
-    ["a whole page scanned, the label in its top left: the page's render is searched", "ccittPagePdf", "page-crop"],
+    ["CCITT Group 4 drawn at 4 × 6 inches: the image is the label", "ccittLabelPdf", "embedded-image"],
+    ["JBIG2 drawn at 4 × 6 inches", "jbig2LabelPdf", "embedded-image"],
+    ["JPEG 2000 drawn at 4 × 6 inches", "jpxLabelPdf", "embedded-image"],
+    ["8-bit grey in an ICC-based colour space drawn at 4 × 6 inches", "iccLabelPdf", "embedded-image"],
+    ["CCITT Group 4, a whole page scanned, the label in its top left: the page's render is searched", "ccittPagePdf", "page-crop"],
   ] as const)("%s", async (_, fixture, method) => {
     const result = await extractLabel(pdfFile(Uint8Array.from(atob(inject(fixture)), (c) => c.charCodeAt(0))));
     if (!result.ok) throw new Error(result.reason);

@@ -1,6 +1,7 @@
 // Global set-up of the browser tests: the fixtures that need a Node tool. A PDF that opens only
-// with a password, made by qpdf; and labels as one-bit images in CCITT Group 4, as postal label
-// services send them, written by Ghostscript's PDF writer; and the files that make reading work
+// with a password, made by qpdf; labels as one-bit images in CCITT Group 4, as postal label
+// services send them, written by Ghostscript's PDF writer, and the same label in JBIG2, JPEG 2000
+// and ICC-based grey; and the files that make reading work
 // hard, too large to pass by message, written where the browser can fetch them.
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -8,6 +9,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { TestProject } from "vitest/node";
 import { labelBits } from "./ccittLabel";
+import { iccLabelPdf, jbig2LabelPdf, jpxLabelPdf } from "./encodedLabels";
 import { writeHostilePdfs } from "./hostilePdfs";
 import { imagesPdf, labelAt } from "./testPdfs";
 
@@ -17,6 +19,10 @@ declare module "vitest" {
     /** A 4 × 6 inch label drawn at label size on Letter, and a Letter page scanned whole with the label in its top half. */
     ccittLabelPdf: string;
     ccittPagePdf: string;
+    /** The label of ccittLabelPdf as JBIG2, JPEG 2000 and ICC-based grey. */
+    jbig2LabelPdf: string;
+    jpxLabelPdf: string;
+    iccLabelPdf: string;
   }
 }
 
@@ -47,7 +53,11 @@ export default async function setup(project: TestProject) {
     writeFileSync(join(dir, "plain.pdf"), await imagesPdf([{ pixels: "gray", width: 400, height: 600, at: labelAt }]));
     execFileSync("qpdf", ["--encrypt", "user-secret", "owner-secret", "256", "--", join(dir, "plain.pdf"), join(dir, "locked.pdf")]);
     project.provide("encryptedPdf", readFileSync(join(dir, "locked.pdf")).toString("base64"));
-    project.provide("ccittLabelPdf", ccittPdf(dir, "label", 800, 1200, [288, 432, 36, 324]).toString("base64"));
+    const ccittLabel = ccittPdf(dir, "label", 800, 1200, [288, 432, 36, 324]);
+    project.provide("ccittLabelPdf", ccittLabel.toString("base64"));
+    project.provide("jbig2LabelPdf", Buffer.from(await jbig2LabelPdf(ccittLabel)).toString("base64"));
+    project.provide("jpxLabelPdf", Buffer.from(await jpxLabelPdf(dir)).toString("base64"));
+    project.provide("iccLabelPdf", Buffer.from(await iccLabelPdf()).toString("base64"));
     project.provide("ccittPagePdf", ccittPdf(dir, "page", 1700, 2200, [612, 792, 0, 0]).toString("base64"));
     writeHostilePdfs(project.config.root);
   } finally {
