@@ -1,7 +1,11 @@
 // The page as the launcher serves it, in Chromium.
-import { readFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { expect, test } from "@playwright/test";
+import { ccittPdf, jbig2LabelPdf, jpxLabelPdf } from "../extract/testing/encodedLabels";
 import { type RunningLauncher, startLauncher } from "./launcher";
+import { dialogContains, dropFiles } from "./road";
 
 let launcher: RunningLauncher;
 test.beforeEach(async () => {
@@ -34,6 +38,31 @@ test("every request the page makes to the launcher succeeds, and the worker modu
     });
   }, `${launcher.url}assets/${worker}`);
   expect(started).not.toBe("error");
+});
+
+test("labels in JBIG2 and JPEG 2000 are read with the engine's decoders from the launcher, nothing fetched elsewhere", async ({ page }) => {
+  const dir = mkdtempSync(join(tmpdir(), "parcelot-decoders-"));
+  const files = await (async () => {
+    try {
+      const ccitt = ccittPdf(dir, "label", 800, 1200, [288, 432, 36, 324]);
+      return [{ name: "jbig2.pdf", bytes: await jbig2LabelPdf(ccitt) }, { name: "jpx.pdf", bytes: await jpxLabelPdf(dir) }];
+    } finally {
+      rmSync(dir, { recursive: true, force: true });
+    }
+  })();
+  const requests: string[] = [];
+  page.on("request", (request) => requests.push(request.url()));
+  await page.route(/^https?:\/\/(?!127\.0\.0\.1)/, (route) => route.abort());
+  await page.goto(launcher.url);
+  for (const file of files) {
+    await dropFiles(page, [{ ...file, type: "application/pdf" }]);
+    await dialogContains(page, "Ready to print");
+    await page.getByRole("button", { name: /Cancel/ }).click();
+  }
+  const decoders = requests.filter((url) => url.endsWith(".wasm"));
+  expect(decoders.map((url) => url.slice(url.lastIndexOf("/") + 1)).sort()).toEqual(expect.arrayContaining(["jbig2.wasm", "openjpeg.wasm"]));
+  expect(decoders.every((url) => url.startsWith(`${launcher.url}wasm/`))).toBe(true);
+  expect(requests.filter((url) => !url.startsWith(launcher.url) && !url.startsWith("https://fonts.bunny.net/"))).toEqual([]);
 });
 
 test("the page wears the paper colour and prints blank", async ({ page }) => {

@@ -1,7 +1,8 @@
-// The CCITT label (ccittLabel.ts) in the other encodings the PDF engine decodes with its own
-// WebAssembly decoders, each drawn at 4 × 6 inches on Letter: JBIG2 (a generic region coded with
-// MMR, the Group 4 data Ghostscript wrote, wrapped in JBIG2 segments), JPEG 2000 (by OpenJPEG's
-// encoder) and 8-bit grey in an ICC-based colour space (Ghostscript's grey profile). Node only.
+// The label of ccittLabel.ts in the encodings the PDF engine decodes with its own WebAssembly
+// decoders, each drawn at 4 × 6 inches on Letter: CCITT Group 4 (by Ghostscript's PDF writer), JBIG2
+// (a generic region coded with MMR, the Group 4 data Ghostscript wrote, wrapped in JBIG2
+// segments), JPEG 2000 (by OpenJPEG's encoder) and 8-bit grey in an ICC-based colour space
+// (Ghostscript's grey profile). Node only.
 import { execFileSync } from "node:child_process";
 import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
@@ -10,6 +11,28 @@ import { labelBits } from "./ccittLabel";
 import { imagesPdf, labelAt } from "./testPdfs";
 
 const [width, height] = [800, 1200];
+
+/** Ghostscript's PDF of a Letter page painting the bits as a one-bit image at `place` (width, height, x, y in points), in CCITT G4. */
+export function ccittPdf(dir: string, name: string, width: number, height: number, place: [number, number, number, number]): Buffer {
+  const bits = labelBits(width, height);
+  const stride = Math.ceil(width / 8);
+  const bytes = Buffer.alloc(stride * height, 0xff); // 1 is white in a DeviceGray image
+  for (let i = 0; i < bits.length; i++) if (bits[i]) bytes[Math.floor(i / width) * stride + ((i % width) >> 3)] &= ~(0x80 >> (i % width & 7));
+  const [w, h, x, y] = place;
+  writeFileSync(join(dir, `${name}.ps`), [
+    "%!PS", "<< /PageSize [612 792] >> setpagedevice", `${x} ${y} translate ${w} ${h} scale`,
+    `${width} ${height} 1 [${width} 0 0 -${height} 0 ${height}] currentfile /ASCIIHexDecode filter image`,
+    `${bytes.toString("hex")}>`, "showpage", "",
+  ].join("\n"));
+  execFileSync("gs", [
+    "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pdfwrite", "-dEncodeMonoImages=true", "-dAutoFilterMonoImages=false",
+    "-dMonoImageFilter=/CCITTFaxEncode", "-dDownsampleMonoImages=false", `-sOutputFile=${join(dir, `${name}.pdf`)}`, join(dir, `${name}.ps`),
+  ]);
+  const pdf = readFileSync(join(dir, `${name}.pdf`));
+  if (!pdf.includes("/CCITTFaxDecode")) throw new Error(`${name}: Ghostscript did not write a CCITT image`);
+  return pdf;
+}
+
 
 /** A page that draws one image, /Im1, at label size on Letter; its image is then replaced. */
 const onePicturePage = async () => PDFDocument.load(await imagesPdf([{ pixels: "gray", width: 1, height: 1, at: labelAt }]));

@@ -1,15 +1,13 @@
 // Global set-up of the browser tests: the fixtures that need a Node tool. A PDF that opens only
-// with a password, made by qpdf; labels as one-bit images in CCITT Group 4, as postal label
-// services send them, written by Ghostscript's PDF writer, and the same label in JBIG2, JPEG 2000
-// and ICC-based grey; and the files that make reading work
-// hard, too large to pass by message, written where the browser can fetch them.
+// with a password, made by qpdf; a label as one-bit CCITT Group 4 images, as postal label services
+// send them, and in JBIG2, JPEG 2000 and ICC-based grey (encodedLabels.ts); and the files that make
+// reading work hard, too large to pass by message, written where the browser can fetch them.
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { TestProject } from "vitest/node";
-import { labelBits } from "./ccittLabel";
-import { iccLabelPdf, jbig2LabelPdf, jpxLabelPdf } from "./encodedLabels";
+import { ccittPdf, iccLabelPdf, jbig2LabelPdf, jpxLabelPdf } from "./encodedLabels";
 import { writeHostilePdfs } from "./hostilePdfs";
 import { imagesPdf, labelAt } from "./testPdfs";
 
@@ -24,27 +22,6 @@ declare module "vitest" {
     jpxLabelPdf: string;
     iccLabelPdf: string;
   }
-}
-
-/** Ghostscript's PDF of a Letter page painting the bits as a one-bit image at `place` (width, height, x, y in points), in CCITT G4. */
-function ccittPdf(dir: string, name: string, width: number, height: number, place: [number, number, number, number]): Buffer {
-  const bits = labelBits(width, height);
-  const stride = Math.ceil(width / 8);
-  const bytes = Buffer.alloc(stride * height, 0xff); // 1 is white in a DeviceGray image
-  for (let i = 0; i < bits.length; i++) if (bits[i]) bytes[Math.floor(i / width) * stride + ((i % width) >> 3)] &= ~(0x80 >> (i % width & 7));
-  const [w, h, x, y] = place;
-  writeFileSync(join(dir, `${name}.ps`), [
-    "%!PS", "<< /PageSize [612 792] >> setpagedevice", `${x} ${y} translate ${w} ${h} scale`,
-    `${width} ${height} 1 [${width} 0 0 -${height} 0 ${height}] currentfile /ASCIIHexDecode filter image`,
-    `${bytes.toString("hex")}>`, "showpage", "",
-  ].join("\n"));
-  execFileSync("gs", [
-    "-q", "-dNOPAUSE", "-dBATCH", "-dSAFER", "-sDEVICE=pdfwrite", "-dEncodeMonoImages=true", "-dAutoFilterMonoImages=false",
-    "-dMonoImageFilter=/CCITTFaxEncode", "-dDownsampleMonoImages=false", `-sOutputFile=${join(dir, `${name}.pdf`)}`, join(dir, `${name}.ps`),
-  ]);
-  const pdf = readFileSync(join(dir, `${name}.pdf`));
-  if (!pdf.includes("/CCITTFaxDecode")) throw new Error(`${name}: Ghostscript did not write a CCITT image`);
-  return pdf;
 }
 
 export default async function setup(project: TestProject) {
