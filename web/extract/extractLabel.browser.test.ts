@@ -11,7 +11,7 @@ import { configurePdfEngine } from "./pdfEngine";
 import { placementToCanvas } from "./rasterise";
 import { canvasFromUrl, canvasOf, isDark, isWhite, pixelAt } from "./testing/canvasProbe";
 import {
-  a4, blankPdf, encodedImagePdf, formXObjectPdf, imagesPdf, inlineImagePdf, labelAt, labelOnPageTwoPdf, letter,
+  a4, blankPdf, encodedImagePdf, formFieldsLabelPdf, formXObjectPdf, imagesPdf, inlineImagePdf, labelAt, labelOnPageTwoPdf, letter,
   vectorLabelPdf,
 } from "./testing/testPdfs";
 
@@ -111,6 +111,7 @@ const cases: [string, () => Promise<File>, Expected][] = [
     { method: "page-crop", sheet: "Letter", size: letter }],
   ["only a stencil mask", async () => pdfFile(await imagesPdf([{ ...framed, pixels: "mask" }])), { method: "page-crop", sheet: "Letter", size: letter }],
   ["vector-only A4 label", async () => pdfFile(await vectorLabelPdf()), { method: "page-crop", sheet: "A4", size: a4 }],
+  ["a label drawn only by filled-in form fields", async () => pdfFile(await formFieldsLabelPdf()), { method: "page-crop", sheet: "Letter", size: letter }],
   // Never a white label: a page that draws nothing is refused, saying why.
   ["blank page", async () => pdfFile(await blankPdf()), { reason: "Page 1 is blank — only the first page is read" }],
   ["damaged image stream", async () => pdfFile(await imagesPdf([{ ...framed, damaged: true }])), { reason: "The image on page 1 could not be read" }],

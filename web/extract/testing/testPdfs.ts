@@ -154,3 +154,18 @@ export async function labelOnPageTwoPdf(): Promise<Uint8Array> {
   addContent(doc, second, drawOp("Im1", labelAt));
   return doc.save();
 }
+
+/** A page with nothing in its content: the label is a frame and filled-in form fields, drawn by their widgets. */
+export async function formFieldsLabelPdf(): Promise<Uint8Array> {
+  const { doc, page } = await newPage();
+  const { regular: font } = await embedFixtureFonts(doc);
+  const form = doc.getForm();
+  const lines = ["SHIP TO: SAMPLE RECIPIENT", "12 HARBOUR ROAD", "OAKLAND CA 94607"];
+  lines.forEach((line, i) => {
+    const field = form.createTextField(`line${i + 1}`);
+    field.setText(line);
+    field.addToPage(page, { x: 60, y: 650 - i * 40, width: 250, height: 30, font, borderWidth: 1, borderColor: rgb(0, 0, 0) });
+  });
+  form.updateFieldAppearances(font);
+  return doc.save();
+}
