@@ -23,12 +23,18 @@ export async function pageCropPrintUrl(page: PDFPageProxy, scale: number, crop: 
   return bilevelPngUrl(toBilevel(greyLevels(pixelsOf(canvas), grid.width * grid.height), grid.width, grid.height));
 }
 
+/** Lets the page handle input between two long steps on a large image. */
+const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve));
+
 /** A cropped label image, upright and fitted as on the label raster, averaged into the dots. */
-export function imagePrintUrl(image: HTMLCanvasElement, dpi: PrinterDpi): Promise<string> {
+export async function imagePrintUrl(image: HTMLCanvasElement, dpi: PrinterDpi): Promise<string> {
   const grid = dotGrid(dpi);
   const upright = rotateToPortrait(image);
   const { width, height } = upright;
   const fit = fitOnLabel(width, height, grid);
-  const grey = boxFilter(greyLevels(pixelsOf(upright), width * height), width, height, grid, fit);
+  const levels = greyLevels(pixelsOf(upright), width * height);
+  await nextTask();
+  const grey = boxFilter(levels, width, height, grid, fit);
+  await nextTask();
   return bilevelPngUrl(toBilevel(grey, grid.width, grid.height));
 }
