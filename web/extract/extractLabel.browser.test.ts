@@ -10,6 +10,7 @@ import { cropWhitespace, fitToLabel, renderPage } from "./finish";
 import { configurePdfEngine } from "./pdfEngine";
 import { placementToCanvas } from "./rasterise";
 import { canvasFromUrl, canvasOf, isDark, isWhite, pixelAt } from "./testing/canvasProbe";
+import { watchWorkers } from "./testing/workerWatch";
 import {
   a4, blankPdf, encodedImagePdf, formFieldsLabelPdf, formXObjectPdf, imagesPdf, inlineImagePdf, labelAt, labelOnPageTwoPdf, letter,
   vectorLabelPdf,
@@ -192,19 +193,7 @@ describe("which image becomes the label", () => {
 
 describe("resources", () => {
   it("ends the PDF engine's worker of every document", async () => {
-    const started: Worker[] = [];
-    const ended = new Set<Worker>();
-    const NativeWorker = globalThis.Worker;
-    globalThis.Worker = class extends NativeWorker {
-      constructor(url: string | URL, options?: WorkerOptions) {
-        super(url, options);
-        started.push(this);
-      }
-      terminate() {
-        ended.add(this);
-        super.terminate();
-      }
-    };
+    const { started, ended, stop } = watchWorkers();
     try {
       const bytes = await imagesPdf([framed]);
       // A found label keeps its document until its print images are made.
@@ -214,7 +203,7 @@ describe("resources", () => {
       }
       await extractLabel(pdfFile("not a pdf", "broken.pdf"));
     } finally {
-      globalThis.Worker = NativeWorker;
+      stop();
     }
     expect(started.length).toBe(31);
     expect(started.every((w) => ended.has(w))).toBe(true);

@@ -9,6 +9,7 @@ import type { Rect } from "./labelLayout";
 import { decoderFolderUrl } from "./pdfEngine";
 import { imagePrintUrl, pageCropPrintUrl } from "./printImage";
 import { placementToCanvas } from "./rasterise";
+import { nextTask } from "./nextTask";
 
 export const pageCropScale = 2;
 
@@ -89,9 +90,6 @@ export interface ExtractOptions {
   /** The reading time limit; `readingTimeLimitMs` unless given. */
   timeLimitMs?: number;
 }
-
-/** Lets the page handle input and paint between two long steps. */
-const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve));
 
 export async function extractLabel(file: File, { printerDpi, timeLimitMs = readingTimeLimitMs }: ExtractOptions = { printerDpi: 203 }): Promise<ExtractionResult> {
   const fileName = file.name;

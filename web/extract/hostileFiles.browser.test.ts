@@ -1,37 +1,21 @@
 // Files that would keep reading busy for long: each gets an outcome, the engine's worker is ended,
 // and the next file is read as usual.
-import { afterEach, beforeAll, describe, expect, it } from "vitest";
+import { beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { blankPage, extractLabel, tooSlow } from "./extractLabel";
 import { configurePdfEngine } from "./pdfEngine";
 import { readBarcodes } from "./testing/barcodeReader";
 import { canvasFromUrl } from "./testing/canvasProbe";
 import { hostileFile, hugeRgbCode } from "./testing/hostileFixtures";
 import { imagesPdf, labelAt } from "./testing/testPdfs";
+import { watchWorkers, type WorkerWatch } from "./testing/workerWatch";
 
 beforeAll(() => configurePdfEngine());
 
 /** Workers started and ended while a test runs. */
-const started: Worker[] = [];
-const ended = new Set<Worker>();
-const NativeWorker = globalThis.Worker;
-beforeAll(() => {
-  globalThis.Worker = class extends NativeWorker {
-    constructor(url: string | URL, options?: WorkerOptions) {
-      super(url, options);
-      started.push(this);
-    }
-    terminate() {
-      ended.add(this);
-      super.terminate();
-    }
-  };
-  return () => {
-    globalThis.Worker = NativeWorker;
-  };
-});
-afterEach(() => {
-  started.length = 0;
-  ended.clear();
+let workers: WorkerWatch;
+beforeEach(() => {
+  workers = watchWorkers();
+  return () => workers.stop();
 });
 
 /** The next file in the queue, a framed label image, is read as usual. */
@@ -46,8 +30,8 @@ describe("files that would keep reading busy", () => {
     // Two million rectangles take seconds to read; a limit of a twentieth of a second is always reached.
     const result = await extractLabel(await hostileFile("manyRectangles"), { printerDpi: 203, timeLimitMs: 50 });
     expect(result).toEqual({ ok: false, reason: tooSlow, fileName: "manyRectangles.pdf" });
-    expect(started).toHaveLength(1);
-    expect(ended.has(started[0])).toBe(true);
+    expect(workers.started).toHaveLength(1);
+    expect(workers.ended.has(workers.started[0])).toBe(true);
     await nextFileReads();
   });
 
@@ -70,7 +54,7 @@ describe("files that would keep reading busy", () => {
     const canvas = await canvasFromUrl(dots);
     const { data } = canvas.getContext("2d")!.getImageData(0, 0, canvas.width, canvas.height);
     expect(readBarcodes(data, canvas.width, canvas.height)).toEqual([hugeRgbCode]);
-    expect(started.every((worker) => ended.has(worker))).toBe(true);
+    expect(workers.started.every((worker) => workers.ended.has(worker))).toBe(true);
     await nextFileReads();
   }, 600_000);
 

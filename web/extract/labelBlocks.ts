@@ -53,12 +53,17 @@ export function isLabelSized(block: InkBounds, cellsPerInch: number): boolean {
     long >= longSideRange[0] * l * cellsPerInch && long <= longSideRange[1] * l * cellsPerInch);
 }
 
-function isSmallerThanLabels(block: InkBounds, cellsPerInch: number): boolean {
-  const [short, long] = sides(block);
-  const minShort = Math.min(...labelStocks.map(([s]) => s)) * shortSideRange[0] * cellsPerInch;
-  const minLong = Math.min(...labelStocks.map(([, l]) => l)) * longSideRange[0] * cellsPerInch;
-  return short < minShort || long < minLong;
+/** Whether either side of the block falls short of `[short, long]` inches. */
+function isSmallerThan(block: InkBounds, [short, long]: readonly [number, number], cellsPerInch: number): boolean {
+  const [s, l] = sides(block);
+  return s < short * cellsPerInch || l < long * cellsPerInch;
 }
+
+/** The smallest block a label of any stock leaves, short and long side in inches. */
+const smallestStockIn = [
+  Math.min(...labelStocks.map(([s]) => s)) * shortSideRange[0],
+  Math.min(...labelStocks.map(([, l]) => l)) * longSideRange[0],
+] as const;
 
 /** The block's gutters along one direction, widest first: runs of blank lines, thin separators counted as blank. */
 function gutters(search: BlockSearch, block: InkBounds, direction: Direction): Gutter[] {
@@ -120,7 +125,7 @@ function cutDominant(map: InkMap, block: InkBounds, list: Gutter[]): InkBounds[]
 function labelsIn(search: BlockSearch, block: InkBounds): InkBounds[] {
   const { map, cellsPerInch } = search;
   if (isLabelSized(block, cellsPerInch)) return search.holdsBarcode(block) ? copiesIn(search, block) ?? [block] : [];
-  if (isSmallerThanLabels(block, cellsPerInch)) return [];
+  if (isSmallerThan(block, smallestStockIn, cellsPerInch)) return [];
 
   // First the dominant gutters of each direction, the direction with the widest gutter first.
   const byDirection = gutterLists(search, block);
@@ -142,11 +147,6 @@ function labelsIn(search: BlockSearch, block: InkBounds): InkBounds[] {
   }
   return [];
 }
-
-const isSmallerThan = (block: InkBounds, [short, long]: readonly [number, number], cellsPerInch: number) => {
-  const [s, l] = sides(block);
-  return s < short * cellsPerInch || l < long * cellsPerInch;
-};
 
 /** Whether the block is no larger than a label of the largest stock. */
 function isAtMostLabel(block: InkBounds, cellsPerInch: number): boolean {

@@ -9,6 +9,7 @@ import { noContextMessage } from "./canvas";
 import { renderCropOnLabel, rotateToPortrait } from "./finish";
 import { fitOnLabel, type Rect } from "./labelLayout";
 import { boxFilter, dotGrid, greyLevels, toBilevel } from "./printDots";
+import { nextTask } from "./nextTask";
 
 function pixelsOf(canvas: HTMLCanvasElement): Uint8ClampedArray {
   const context = canvas.getContext("2d");
@@ -22,9 +23,6 @@ export async function pageCropPrintUrl(page: PDFPageProxy, scale: number, crop: 
   const canvas = await renderCropOnLabel(page, scale, crop, grid);
   return bilevelPngUrl(toBilevel(greyLevels(pixelsOf(canvas), grid.width * grid.height), grid.width, grid.height));
 }
-
-/** Lets the page handle input between two long steps on a large image. */
-const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve));
 
 /** A cropped label image, upright and fitted as on the label raster, averaged into the dots. */
 export async function imagePrintUrl(image: HTMLCanvasElement, dpi: PrinterDpi): Promise<string> {

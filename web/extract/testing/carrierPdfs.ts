@@ -486,7 +486,7 @@ export async function halfPageLabelWithReceiptPdf(): Promise<CarrierPdf> {
   sheet.text("Customer receipt", 48, 220, 12, true);
   sheet.lines(["Tracking 9405 5118 9922 3197 4284 90", "Priority Mail 2-Day, 2 lb", "Postage 9.85 USD", "Date 2026-12-16"], 48, 210, 10);
   const label: SheetLabel = { barcodes: [bigTracking, bigData], inkBox: [541.5, 361.5] };
-  return { bytes: await sheet.save(), ...label, inkBox: [572, 697.5], labels: [label] };
+  return { bytes: await sheet.save(), ...label, inkBox: [570, 697.25], labels: [label] };
 }
 
 const sheetTracking: Barcode = { symbology: "code128", text: "1Z999AA10123456784" };
@@ -498,7 +498,7 @@ export async function scannedSheetPdf(): Promise<CarrierPdf> {
   sheet.image(scannedSheetPicture(sheetTracking, sheetRouting), [a4[0], a4[1], 0, 0]);
   // The label's frame: 1200 × 800 samples at 200 dpi.
   const label: SheetLabel = { barcodes: [sheetTracking, sheetRouting], inkBox: [432, 288] };
-  return { bytes: await sheet.save(), ...label, inkBox: [560, 705], labels: [label] };
+  return { bytes: await sheet.save(), ...label, inkBox: [552.24, 702], labels: [label] };
 }
 
 const stampCodeOf = (n: number): Barcode => ({ symbology: "qrcode", text: `DE0095A${String(n).padStart(4, "0")}` });
