@@ -10,6 +10,7 @@ import { decoderFolderUrl } from "./pdfEngine";
 import { imagePrintUrl, pageCropPrintUrl } from "./printImage";
 import { placementToCanvas } from "./rasterise";
 import { nextTask } from "./nextTask";
+import { visibleDeadline } from "./visibleDeadline";
 
 export const pageCropScale = 2;
 
@@ -76,7 +77,7 @@ export const blankPage = "Page 1 is blank — only the first page is read";
 export const unreadableImage = "The image on page 1 could not be read";
 export const tooSlow = "Reading this PDF took too long — it may draw far more than a label needs";
 
-/** How long reading one file may take before it is refused, in milliseconds. */
+/** How long reading one file may take while the page is shown before it is refused, in milliseconds. */
 export const readingTimeLimitMs = 10_000;
 /**
  * Images larger than this many bytes of RGBA (2400 × 3600 pixels, 600 dpi over 4 × 6 inches) are
@@ -160,16 +161,17 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
     return { ok: true, candidate };
   };
 
-  // A file that takes too long is refused and its worker ended, which stops what is left of reading it.
-  let timer: ReturnType<typeof setTimeout> | undefined;
+  // A file that takes too long while the page is shown is refused and its worker ended, which
+  // stops what is left of reading it.
+  let cancelDeadline = () => {};
   const deadline = new Promise<ExtractionResult>((resolve) => {
-    timer = setTimeout(() => resolve(refuse(tooSlow)), timeLimitMs);
+    cancelDeadline = visibleDeadline(timeLimitMs, () => resolve(refuse(tooSlow)));
   });
   const reading = read().catch((error: unknown) => refuse(error instanceof Error ? error.message : "Failed to read PDF"));
   try {
     return await Promise.race([reading, deadline]);
   } finally {
-    clearTimeout(timer);
+    cancelDeadline();
     if (!handedOn) await loadingTask?.destroy().catch(() => undefined);
   }
 }
