@@ -51,12 +51,12 @@ const formats: [BarcodeFormat, Symbology][] = [
 ];
 
 /**
- * The windows decoded: the whole picture, then tiles of a half, a third and a sixth of each side
- * (for symbols side by side) and bands of the full width (for wide linear codes stacked above
- * each other), each stepped by half a window so that every symbol lies whole in some window.
+ * The windows decoded: the whole picture, every row of it; then tiles of a half, a third and a
+ * sixth of each side (for symbols side by side) and bands of the full width (for wide linear codes
+ * stacked above each other), each stepped by half a window so that every symbol lies whole, and
+ * about the middle, of some window: those are read along the rows about their middle.
  * A sixth of a label is narrower than any linear or stacked code a label carries (four characters
- * of Code 128 take 79 modules), so those tiles, the most numerous, look for matrix codes only:
- * linear decoding scans every row of a window and would take most of the time.
+ * of Code 128 take 79 modules), so those tiles, the most numerous, look for matrix codes only.
  */
 function* windows(width: number, height: number): Generator<[number, number, number, number, Search]> {
   yield [0, 0, width, height, "thorough"];
@@ -66,7 +66,7 @@ function* windows(width: number, height: number): Generator<[number, number, num
       const h = Math.ceil(height / k);
       for (let top = 0; top + h / 2 < height; top += Math.ceil(h / 2)) {
         for (let left = 0; left === 0 || left + w / 2 < width; left += Math.ceil(w / 2)) {
-          const search: Search = k === 2 ? "thorough" : k === 3 ? "quick" : across === 6 ? "matrix" : "thorough";
+          const search: Search = k === 6 && across === 6 ? "matrix" : "quick";
           yield [left, top, Math.min(w, width - left), Math.min(h, height - top), search];
         }
       }
