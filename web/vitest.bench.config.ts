@@ -1,5 +1,6 @@
 import { defineConfig } from "vitest/config";
 import viteConfig from "./vite.config.ts";
+import { peakMemoryMb, resetPeakMemory } from "./rendererMemory.bench.ts";
 import { chromiumBrowser } from "./vitest.config.ts";
 
 // Benchmarks that need the browser: run with `npx vitest run --config vitest.bench.config.ts`.
@@ -11,6 +12,6 @@ export default defineConfig({
     include: ["../bench/**/*.bench.browser.ts"],
     globalSetup: ["../bench/extract/hostile.setup.ts"],
     testTimeout: 600_000,
-    browser: chromiumBrowser,
+    browser: { ...chromiumBrowser, commands: { resetPeakMemory, peakMemoryMb } },
   },
 });

@@ -1,7 +1,9 @@
 // Files that make reading work hard, each read once by extractLabel as the app reads a dropped
 // file, a framed label read after each: the outcome, the time to it (the reading time limit is
-// 10 s), and the longest the page went without running a 50 ms heartbeat (aim: 0.2 s).
+// 10 s), the longest the page went without running a 50 ms heartbeat (aim: 0.2 s), and the peak
+// resident memory of the browser's renderer (the page and the PDF engine's workers) while reading.
 import { it } from "vitest";
+import { commands } from "vitest/browser";
 import { extractLabel, readingTimeLimitMs } from "../../web/extract/extractLabel";
 import { configurePdfEngine } from "../../web/extract/pdfEngine";
 import { hostileFile, type HostilePdf } from "../../web/extract/testing/hostileFixtures";
@@ -10,12 +12,22 @@ import { imagesPdf, labelAt } from "../../web/extract/testing/testPdfs";
 const files: [HostilePdf, string][] = [
   ["hugeBitLabel", "20000 × 30000 one-bit label image"],
   ["hugeRgbLabel", "12000 × 18000 RGB label image"],
+  ["largeRgbLabel", "6000 × 9000 RGB label image"],
   ["manyRectangles", "2 million tiny rectangles"],
   ["manyBlankPages", "blank page 1 of 20,000"],
 ];
 const stallAimMs = 200;
 
+// The benchmark config's own commands (web/rendererMemory.bench.ts).
+declare module "vitest/browser" {
+  interface BrowserCommands {
+    resetPeakMemory: () => Promise<void>;
+    peakMemoryMb: () => Promise<number>;
+  }
+}
+
 async function timed(file: File) {
+  await commands.resetPeakMemory();
   let last = performance.now();
   let longest = 0;
   const beat = setInterval(() => {
@@ -29,7 +41,8 @@ async function timed(file: File) {
   if (result.ok) await result.candidate.printImages;
   clearInterval(beat);
   longest = Math.max(longest, performance.now() - last);
-  return { outcome: result.ok ? `label (${result.candidate.parseMethod})` : `refused: ${result.reason.split(" — ")[0]}`, offered, longest };
+  const peakMb = await commands.peakMemoryMb();
+  return { outcome: result.ok ? `label (${result.candidate.parseMethod})` : `refused: ${result.reason.split(" — ")[0]}`, offered, longest, peakMb };
 }
 
 it("hostile files", async () => {
@@ -37,13 +50,13 @@ it("hostile files", async () => {
   const next = new File([await imagesPdf([{ pixels: "gray", width: 400, height: 600, at: labelAt }]) as BlobPart], "next.pdf");
   const pad = (text: string, n: number) => text.padEnd(n);
   const rows = [
-    `${pad("hostile file", 36)}${pad("outcome", 44)}${pad("time s", 8)}${pad("÷ limit", 9)}${pad("stall ms", 10)}${pad("÷ aim", 7)}next file`,
+    `${pad("hostile file", 36)}${pad("outcome", 72)}${pad("time s", 8)}${pad("÷ limit", 9)}${pad("stall ms", 10)}${pad("÷ aim", 7)}${pad("peak MB", 9)}next file`,
   ];
   for (const [name, title] of files) {
-    const { outcome, offered, longest } = await timed(await hostileFile(name));
+    const { outcome, offered, longest, peakMb } = await timed(await hostileFile(name));
     const after = await timed(next);
-    rows.push(`${pad(title, 36)}${pad(outcome, 44)}${pad((offered / 1000).toFixed(1), 8)}${pad((offered / readingTimeLimitMs).toFixed(2), 9)}` +
-      `${pad(longest.toFixed(0), 10)}${pad((longest / stallAimMs).toFixed(2), 7)}${after.outcome}, ${(after.offered / 1000).toFixed(1)} s`);
+    rows.push(`${pad(title, 36)}${pad(outcome, 72)}${pad((offered / 1000).toFixed(1), 8)}${pad((offered / readingTimeLimitMs).toFixed(2), 9)}` +
+      `${pad(longest.toFixed(0), 10)}${pad((longest / stallAimMs).toFixed(2), 7)}${pad(peakMb.toFixed(0), 9)}${after.outcome}, ${(after.offered / 1000).toFixed(1)} s`);
   }
   console.log(`\nhostile files, one run each\n${rows.join("\n")}\n`);
 });

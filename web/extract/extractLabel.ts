@@ -9,6 +9,7 @@ import type { Rect } from "./labelLayout";
 import { decoderFolderUrl } from "./pdfEngine";
 import { imagePrintUrl, pageCropPrintUrl } from "./printImage";
 import { placementToCanvas } from "./rasterise";
+import { largestImageSize } from "./imageSizes";
 import { nextTask } from "./nextTask";
 import { visibleDeadline } from "./visibleDeadline";
 
@@ -29,13 +30,13 @@ interface FinishedLabels {
  * on the sheet (or, when there is no label-sized block, all of the ink) is drawn again from the
  * page, turned and fitted onto a label raster of its own, so that bars and text keep their edges
  * at the label's resolution; to print, once more on the printer's dots. A page that draws nothing
- * is refused, as unreadable when it paints images (they could not be decoded).
+ * is refused, saying why (`whyBlank`).
  */
-async function pageCropLabels(page: PDFPageProxy, paintsImages: boolean): Promise<FinishedLabels> {
+async function pageCropLabels(page: PDFPageProxy, whyBlank: () => Promise<string>): Promise<FinishedLabels> {
   const raster = await renderPage(page, pageCropScale);
   const crops = findLabelCrops(raster, pageCropScale * 72);
   // Nothing drawn: never offer a white label.
-  if (crops.length === 0) throw new Error(paintsImages ? unreadableImage : blankPage);
+  if (crops.length === 0) throw new Error(await whyBlank());
   const previews: HTMLCanvasElement[] = [];
   for (const crop of crops) previews.push(await renderCropOnLabel(page, pageCropScale, crop));
   return {
@@ -76,6 +77,8 @@ async function imageLabels(image: HTMLCanvasElement, scanPxPerInch?: number): Pr
 export const blankPage = "Page 1 is blank — only the first page is read";
 export const unreadableImage = "The image on page 1 could not be read";
 export const tooSlow = "Reading this PDF took too long — it may draw far more than a label needs";
+export const tooLargeImage = ([width, height]: [number, number]) =>
+  `An image in this PDF is too large to read (${width} × ${height} pixels)`;
 
 /** How long reading one file may take while the page is shown before it is refused, in milliseconds. */
 export const readingTimeLimitMs = 10_000;
@@ -84,6 +87,12 @@ export const readingTimeLimitMs = 10_000;
  * taken down to it by the PDF engine in its worker, before they reach the page.
  */
 export const largestImageBytes = 4 * 2400 * 3600;
+/**
+ * Images of more pixels than this (a whole page scanned at about 1000 dpi) are not decoded at all:
+ * the engine leaves them out, which keeps its memory bounded (decoding an image and taking it
+ * down needs about a dozen bytes a pixel).
+ */
+export const largestDecodedPixels = 100_000_000;
 
 export interface ExtractOptions {
   /** The resolution the print images are made for. */
@@ -105,6 +114,7 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
     const data = new Uint8Array(await file.arrayBuffer());
     loadingTask = getDocument({
       data, disableFontFace: false, useSystemFonts: true, wasmUrl: decoderFolderUrl(), canvasMaxAreaInBytes: largestImageBytes,
+      maxImageSize: largestDecodedPixels,
     });
     const pdf = await loadingTask.promise;
     const page = await pdf.getPage(1);
@@ -131,7 +141,14 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
       ? (image.width * 72) / chosen.drawWidthPt : undefined;
     const fromImage = image && (await imageLabels(image, scanPxPerInch));
     const parseMethod: ParseMethod = fromImage ? "embedded-image" : "page-crop";
-    const labels = fromImage || (await pageCropLabels(page, placements.length > 0));
+    // Nothing drawn: images painted could not be decoded, or one was too large to be (the engine
+    // left it out; the file's bytes, which the engine took over, are read again to say so).
+    const whyBlank = async () => {
+      if (placements.length > 0) return unreadableImage;
+      const largest = largestImageSize(new Uint8Array(await file.arrayBuffer()));
+      return largest && largest[0] * largest[1] > largestDecodedPixels ? tooLargeImage(largest) : blankPage;
+    };
+    const labels = fromImage || (await pageCropLabels(page, whyBlank));
     const labelUrls: string[] = [];
     for (const label of labels.previews) {
       await nextTask();

@@ -1,11 +1,11 @@
 // Files that would keep reading busy for long: each gets an outcome, the engine's worker is ended,
 // and the next file is read as usual.
 import { beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { blankPage, extractLabel, tooSlow } from "./extractLabel";
+import { blankPage, extractLabel, tooLargeImage, tooSlow } from "./extractLabel";
 import { configurePdfEngine } from "./pdfEngine";
 import { readBarcodes } from "./testing/barcodeReader";
 import { canvasFromUrl } from "./testing/canvasProbe";
-import { hostileFile, hugeRgbCode } from "./testing/hostileFixtures";
+import { hostileFile, largeRgbCode } from "./testing/hostileFixtures";
 import { imagesPdf, labelAt } from "./testing/testPdfs";
 import { watchWorkers, type WorkerWatch } from "./testing/workerWatch";
 
@@ -35,7 +35,7 @@ describe("files that would keep reading busy", () => {
     await nextFileReads();
   });
 
-  it("a 12000 × 18000 RGB label image reaches the page taken down to 2400 × 3600 and still prints its code", async () => {
+  it("a 6000 × 9000 RGB label image reaches the page taken down to 2400 × 3600 and still prints its code", async () => {
     // The largest bitmap the page draws from.
     let largest = 0;
     const nativeDrawImage = CanvasRenderingContext2D.prototype.drawImage;
@@ -44,7 +44,7 @@ describe("files that would keep reading busy", () => {
       return (nativeDrawImage as (...a: unknown[]) => void).apply(this, args);
     } as typeof nativeDrawImage;
     // The time limit is lifted: what is checked here is the outcome, however fast the machine.
-    const result = await extractLabel(await hostileFile("hugeRgbLabel"), { printerDpi: 203, timeLimitMs: 600_000 })
+    const result = await extractLabel(await hostileFile("largeRgbLabel"), { printerDpi: 203, timeLimitMs: 600_000 })
       .finally(() => (CanvasRenderingContext2D.prototype.drawImage = nativeDrawImage));
     expect(largest).toBeGreaterThan(0);
     expect(largest).toBeLessThanOrEqual(2400 * 3600);
@@ -53,10 +53,19 @@ describe("files that would keep reading busy", () => {
     const [dots] = await result.candidate.printImages;
     const canvas = await canvasFromUrl(dots);
     const { data } = canvas.getContext("2d")!.getImageData(0, 0, canvas.width, canvas.height);
-    expect(readBarcodes(data, canvas.width, canvas.height)).toEqual([hugeRgbCode]);
+    expect(readBarcodes(data, canvas.width, canvas.height)).toEqual([largeRgbCode]);
     expect(workers.started.every((worker) => workers.ended.has(worker))).toBe(true);
     await nextFileReads();
   }, 600_000);
+
+  it.each([
+    ["a 20000 × 30000 one-bit", "hugeBitLabel", [20000, 30000]],
+    ["a 12000 × 18000 RGB", "hugeRgbLabel", [12000, 18000]],
+  ] as const)("%s label image is refused as too large, without decoding it", async (_, name, size) => {
+    const result = await extractLabel(await hostileFile(name), { printerDpi: 203, timeLimitMs: 600_000 });
+    expect(result).toEqual({ ok: false, reason: tooLargeImage([...size]), fileName: `${name}.pdf` });
+    await nextFileReads();
+  });
 
   it("a blank first page of 20,000 is refused as blank without reading the rest", async () => {
     const result = await extractLabel(await hostileFile("manyBlankPages"));

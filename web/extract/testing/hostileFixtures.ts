@@ -3,12 +3,13 @@
 // codes their labels carry.
 import type { Barcode } from "./barcodes";
 
-export type HostilePdf = "hugeBitLabel" | "hugeRgbLabel" | "manyRectangles" | "manyBlankPages";
+export type HostilePdf = "hugeBitLabel" | "hugeRgbLabel" | "largeRgbLabel" | "manyRectangles" | "manyBlankPages";
 
 export const hostileFolder = "test-results/hostile";
 
 export const hugeBitCode: Barcode = { symbology: "code128", text: "HUGE1BIT0001" };
 export const hugeRgbCode: Barcode = { symbology: "code128", text: "HUGERGB00002" };
+export const largeRgbCode: Barcode = { symbology: "code128", text: "LARGERGB0003" };
 
 /** The file as a dropped PDF, fetched from the test server. */
 export async function hostileFile(name: HostilePdf): Promise<File> {

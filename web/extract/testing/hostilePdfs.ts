@@ -1,11 +1,11 @@
 // PDFs that make a reader work hard, written directly in Node (Flate by zlib, so that making
-// them takes a moment): labels as images far larger than any printer needs, a page of two million
-// tiny rectangles, and a file of twenty thousand blank pages.
+// them takes a moment): labels as images far larger than any printer needs (some too large to
+// decode at all), a page of two million tiny rectangles, and a file of twenty thousand blank pages.
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { deflateSync } from "node:zlib";
 import { type Barcode, moduleGrid } from "./barcodes";
-import { hostileFolder, type HostilePdf, hugeBitCode, hugeRgbCode } from "./hostileFixtures";
+import { hostileFolder, type HostilePdf, hugeBitCode, hugeRgbCode, largeRgbCode } from "./hostileFixtures";
 
 /** A PDF of the given object bodies, object n being bodies[n − 1]; object 1 is the catalogue. */
 function rawPdf(bodies: Buffer[]): Buffer {
@@ -84,6 +84,11 @@ export function hugeRgbLabelPdf(): Buffer {
   return onePage(Buffer.from("q 288 0 0 432 36 324 cm /Im1 Do Q\n"), hugeLabelImage(12000, 18000, 24, hugeRgbCode));
 }
 
+/** A label as a 6000 × 9000 RGB image (54 million pixels) drawn at 4 × 6 inches on Letter. */
+export function largeRgbLabelPdf(): Buffer {
+  return onePage(Buffer.from("q 288 0 0 432 36 324 cm /Im1 Do Q\n"), hugeLabelImage(6000, 9000, 24, largeRgbCode));
+}
+
 /** A Letter page of two million rectangles a fifth of a point square, each filled on its own. */
 export function manyRectanglesPdf(count = 2_000_000): Buffer {
   const lines: string[] = ["0 g"];
@@ -104,6 +109,7 @@ export function manyBlankPagesPdf(pages = 20_000): Buffer {
 const hostilePdfs: Record<HostilePdf, () => Buffer> = {
   hugeBitLabel: hugeBitLabelPdf,
   hugeRgbLabel: hugeRgbLabelPdf,
+  largeRgbLabel: largeRgbLabelPdf,
   manyRectangles: () => manyRectanglesPdf(),
   manyBlankPages: () => manyBlankPagesPdf(),
 };

@@ -1,0 +1,17 @@
+import { describe, expect, it } from "vitest";
+import { largestImageSize } from "./imageSizes";
+
+const bytes = (text: string) => new TextEncoder().encode(text);
+
+describe("largestImageSize", () => {
+  it.each<[string, string, [number, number] | undefined]>([
+    ["one image", "5 0 obj\n<< /Type /XObject /Subtype /Image /Width 20000 /Height 30000 /BitsPerComponent 1 >>\nstream", [20000, 30000]],
+    ["the largest of two, height first in one", "<</Subtype/Image/Width 400/Height 600>> <</Subtype/Image/Height 1800/Width 1200>>", [1200, 1800]],
+    ["a font's /Widths is not a width", "<< /Widths [500 600] /FirstChar 32 >> << /Height 12 >>", undefined],
+    ["sizes given by reference are not read", "<< /Width 12 0 R /Height 13 0 R >>", undefined],
+    ["a width far from any height is not paired", `<< /Width 9000 >>${" ".repeat(1000)}<< /Height 9000 >>`, undefined],
+    ["no images", "%PDF-1.7\n1 0 obj << /Type /Catalog >> endobj", undefined],
+  ])("%s", (_, text, expected) => {
+    expect(largestImageSize(bytes(text))).toEqual(expected);
+  });
+});
