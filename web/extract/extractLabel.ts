@@ -94,6 +94,16 @@ export const largestImageBytes = 4 * 2400 * 3600;
  */
 export const largestDecodedPixels = 100_000_000;
 
+/**
+ * Why page 1 drew nothing: the images it paints could not be decoded, or the engine left out one
+ * too large to decode (the file's bytes, which the engine took over, are read again to say so).
+ */
+async function blankReason(file: File, paintsImages: boolean): Promise<string> {
+  if (paintsImages) return unreadableImage;
+  const largest = largestImageSize(new Uint8Array(await file.arrayBuffer()));
+  return largest && largest[0] * largest[1] > largestDecodedPixels ? tooLargeImage(largest) : blankPage;
+}
+
 export interface ExtractOptions {
   /** The resolution the print images are made for. */
   printerDpi: PrinterDpi;
@@ -141,14 +151,7 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
       ? (image.width * 72) / chosen.drawWidthPt : undefined;
     const fromImage = image && (await imageLabels(image, scanPxPerInch));
     const parseMethod: ParseMethod = fromImage ? "embedded-image" : "page-crop";
-    // Nothing drawn: images painted could not be decoded, or one was too large to be (the engine
-    // left it out; the file's bytes, which the engine took over, are read again to say so).
-    const whyBlank = async () => {
-      if (placements.length > 0) return unreadableImage;
-      const largest = largestImageSize(new Uint8Array(await file.arrayBuffer()));
-      return largest && largest[0] * largest[1] > largestDecodedPixels ? tooLargeImage(largest) : blankPage;
-    };
-    const labels = fromImage || (await pageCropLabels(page, whyBlank));
+    const labels = fromImage || (await pageCropLabels(page, () => blankReason(file, placements.length > 0)));
     const labelUrls: string[] = [];
     for (const label of labels.previews) {
       await nextTask();
