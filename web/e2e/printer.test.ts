@@ -1,6 +1,7 @@
 // Labels printed for real: the app in a headful browser prints through the system dialog's silent
 // path to a CUPS queue that uses CUPS's own Zebra ZPL label-printer driver, and the barcodes are
 // read from the dots the driver writes, at 203 and at 300 dpi.
+import { writeFileSync } from "node:fs";
 import { expect, test } from "@playwright/test";
 import { chromium, type Browser, type Page } from "playwright";
 import puppeteer, { type Browser as FirefoxBrowser } from "puppeteer-core";
@@ -13,6 +14,7 @@ import {
 } from "../extract/testing/carrierPdfs";
 import { graphicRgba, type ZplGraphic, zplGraphics } from "../extract/testing/zpl";
 import { chromiumArgs } from "../vitest.config";
+import { dotsPng } from "./dotsPng";
 import { type RunningLauncher, startLauncher } from "./launcher";
 import { type LabelPrinter, queueName, startLabelPrinter } from "./printer";
 import { click, dialogContains, dropFiles, type RoadPage } from "./road";
@@ -62,10 +64,20 @@ async function printThroughDriver(printer: LabelPrinter, page: RoadPage, url: st
   return zplGraphics(await printer.nextJob(dpi, () => click(page, "Print now")));
 }
 
-function expectPrinted(graphics: ZplGraphic[], dpi: PrinterDpi, fixture: CarrierPdf) {
+async function expectPrinted(graphics: ZplGraphic[], dpi: PrinterDpi, fixture: CarrierPdf) {
   const labels = fixture.labels ?? [fixture];
   expect(graphics.map((g) => g.height), "one graphic per label, the stock's full length").toEqual(labels.map(() => 6 * dpi));
-  expect(readPages(graphics), "codes read from the driver's dots").toEqual(labels.map((label) => values(label.barcodes)));
+  const read = readPages(graphics);
+  const expected = labels.map((label) => values(label.barcodes));
+  // A page whose codes do not read goes into the report as a picture of its dots.
+  if (JSON.stringify(read) !== JSON.stringify(expected)) {
+    for (const [page, graphic] of graphics.entries()) {
+      const path = test.info().outputPath(`page-${page + 1}-${dpi}dpi.png`);
+      writeFileSync(path, dotsPng(graphic));
+      await test.info().attach(`page ${page + 1} at ${dpi} dpi`, { path, contentType: "image/png" });
+    }
+  }
+  expect(read, "codes read from the driver's dots").toEqual(expected);
   for (const graphic of graphics) {
     // The label is fitted to the stock: its ink reaches across nearly all of one side of 4 × 6 inches.
     const [left, top, right, bottom] = inkBox(graphic);
@@ -106,7 +118,7 @@ for (const dpi of [203, 300] as const) {
     for (const [name, make] of fixtures) {
       test(`${name}: every code reads from the driver's dots`, async () => {
         const fixture = await make();
-        expectPrinted(await printThroughDriver(printer, page, launcher.url, dpi, fixture), dpi, fixture);
+        await expectPrinted(await printThroughDriver(printer, page, launcher.url, dpi, fixture), dpi, fixture);
       });
     }
   });
@@ -179,7 +191,7 @@ test.describe("in Firefox", () => {
       const page = await browser.newPage();
       try {
         const road: RoadPage = { goto: (url) => page.goto(url), evaluate: (fn, arg) => page.evaluate(fn as never, arg as never) };
-        expectPrinted(await printThroughDriver(printer, road, launcher.url, 203, fixture), 203, fixture);
+        await expectPrinted(await printThroughDriver(printer, road, launcher.url, 203, fixture), 203, fixture);
       } finally {
         await page.close();
       }
