@@ -73,7 +73,7 @@ async function expectPrinted(graphics: ZplGraphic[], dpi: PrinterDpi, fixture: C
   if (JSON.stringify(read) !== JSON.stringify(expected)) {
     for (const [page, graphic] of graphics.entries()) {
       const path = test.info().outputPath(`page-${page + 1}-${dpi}dpi.png`);
-      writeFileSync(path, dotsPng(graphic));
+      writeFileSync(path, await dotsPng(graphic));
       await test.info().attach(`page ${page + 1} at ${dpi} dpi`, { path, contentType: "image/png" });
     }
   }
