@@ -17,9 +17,9 @@ export default defineConfig({
   // Printing through a real driver runs apart from the page tests (make test runs it beside others).
   projects: [
     { name: "pages", testIgnore: "**/printer.test.ts", outputDir: "test-results/pages" },
-    // A job goes through a print spooler, a display server and a headful browser of their own; one
-    // of 30-odd Firefox jobs once printed a page whose code did not read and was never seen again,
-    // so a failing test runs once more (and is reported as flaky, its pages attached).
+    // A job goes through a print spooler, a display server and a headful browser of their own. A
+    // Firefox job once printed a page whose code did not read, and did not again in many runs, so
+    // a failing test runs once more (and is reported as flaky, its pages attached).
     { name: "printer", testMatch: "**/printer.test.ts", outputDir: "test-results/printer", retries: 1 },
   ],
 });
