@@ -120,8 +120,12 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
   // Whether the print images took over the document: they end its worker once they are made.
   let handedOn = false;
 
+  // Set when the time limit refuses the file: reading must then start nothing more.
+  let timedOut = false;
+
   const read = async (): Promise<ExtractionResult> => {
     const data = new Uint8Array(await file.arrayBuffer());
+    if (timedOut) return refuse(tooSlow);
     loadingTask = getDocument({
       data, disableFontFace: false, useSystemFonts: true, wasmUrl: decoderFolderUrl(), canvasMaxAreaInBytes: largestImageBytes,
       maxImageSize: largestDecodedPixels,
@@ -182,10 +186,13 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
   };
 
   // A file that takes too long while the page is shown is refused and its worker ended, which
-  // stops what is left of reading it.
+  // stops what is left of reading it (a reading not yet past loading the file starts no worker).
   let cancelDeadline = () => {};
   const deadline = new Promise<ExtractionResult>((resolve) => {
-    cancelDeadline = visibleDeadline(timeLimitMs, () => resolve(refuse(tooSlow)));
+    cancelDeadline = visibleDeadline(timeLimitMs, () => {
+      timedOut = true;
+      resolve(refuse(tooSlow));
+    });
   });
   const reading = read().catch((error: unknown) => refuse(error instanceof Error ? error.message : "Failed to read PDF"));
   try {

@@ -26,12 +26,17 @@ async function nextFileReads() {
 }
 
 describe("files that would keep reading busy", () => {
-  it("a file still being read when its time is up is refused, and its worker ended", async () => {
-    // Two million rectangles take seconds to read; a limit of a twentieth of a second is always reached.
-    const result = await extractLabel(await hostileFile("manyRectangles"), { printerDpi: 203, timeLimitMs: 50 });
+  // Two million rectangles take seconds to read; a limit of 0 or 50 ms is always reached, at 0
+  // before the file is loaded (no worker yet), at 50 mostly after.
+  it.each([0, 50])("a file still being read when its %i ms are up is refused, and no worker of it is left", async (limit) => {
+    const file = await hostileFile("manyRectangles");
+    const result = await extractLabel(file, { printerDpi: 203, timeLimitMs: limit });
     expect(result).toEqual({ ok: false, reason: tooSlow, fileName: "manyRectangles.pdf" });
-    expect(workers.started).toHaveLength(1);
-    expect(workers.ended.has(workers.started[0])).toBe(true);
+    // By the time the file could have been loaded again, the reading would have started its worker.
+    await file.arrayBuffer();
+    await new Promise((settled) => setTimeout(settled));
+    expect(workers.started.length).toBeLessThanOrEqual(1);
+    expect(workers.started.every((worker) => workers.ended.has(worker))).toBe(true);
     await nextFileReads();
   });
 
