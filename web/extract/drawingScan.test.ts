@@ -83,7 +83,11 @@ describe("chooseLabelImage", () => {
   it.each([
     ["label-sized beats a larger label-shaped image", [placement("shaped", 1200, 1800, 144, 216), placement("sized", 800, 1200, 288, 432)], "sized"],
     ["equal areas: the first painted", [placement("first", 800, 1200, 288, 432), placement("second", 1200, 800, 432, 288)], "first"],
-    ["label-shaped beats a larger odd image", [placement("big", 3000, 1000, 100, 100), placement("shaped", 200, 300, 50, 75)], "shaped"],
+    ["label-shaped beats a larger odd image", [placement("big", 3000, 1000, 100, 100), placement("shaped", 200, 300, 150, 225)], "shaped"],
+    ["a label-shaped image a little under 2 × 3 inches", [placement("shaped", 200, 300, 140.4, 208.8)], "shaped"],
+    ["a label-shaped image drawn over the whole sheet, as a scan", [placement("scan", 1654, 2339, 595.28, 841.89)], "scan"],
+    ["a 2:3 logo drawn 0.6 × 0.9 inches: none", [placement("logo", 200, 300, 43.2, 64.8)], undefined],
+    ["a 2:3 picture drawn 1.8 × 2.7 inches: none", [placement("picture", 400, 600, 129.6, 194.4)], undefined],
     ["a lone small logo: none", [placement("logo", 30, 10, 9, 3)], undefined],
     ["logo, barcode strip, watermark, rule and QR images only: none", [
       placement("logo", 591, 159, 110, 30), placement("barcode", 165, 1, 140, 45), placement("watermark", 653, 628, 420, 404),

@@ -1,7 +1,7 @@
 // Finds the images painted on a page from its operator list, and picks the one holding the label.
 import { OPS } from "pdfjs-dist";
 import type { ImagePlacement } from "../shared/types";
-import { hasLabelAspect, isLabelDrawSize } from "./geometry";
+import { hasLabelAspect, isAtLeastSmallestLabel, isLabelDrawSize } from "./geometry";
 
 /** [a, b, c, d, e, f]: maps (x, y) to (a·x + c·y + e, b·x + d·y + f). */
 export type Transform = readonly [number, number, number, number, number, number];
@@ -75,13 +75,15 @@ const largestByPixels = (placements: readonly ImagePlacement[]): ImagePlacement 
   );
 
 /**
- * The label image: among those drawn at label size, else among those shaped 2:3, the one with the
- * most pixels (the first painted on a tie). Nothing when no image is either: a page whose images
- * are only logos, barcodes, watermarks or rules holds its label in vector drawing, which the page
- * render finds.
+ * The label image: among those drawn at label size, else among those shaped 2:3 and drawn at least
+ * about 2 × 3 inches (the smallest label), the one with the most pixels (the first painted on a
+ * tie). Nothing when no image is either: a page whose images are only logos, barcodes, watermarks
+ * or rules holds its label in vector drawing, which the page render finds; a small picture shaped
+ * 2:3 is a logo, never a label to be blown up to the stock.
  */
 export function chooseLabelImage(placements: readonly ImagePlacement[]): ImagePlacement | undefined {
   const labelSized = placements.filter((p) => isLabelDrawSize(p.drawWidthPt, p.drawHeightPt));
   if (labelSized.length) return largestByPixels(labelSized);
-  return largestByPixels(placements.filter((p) => hasLabelAspect(p.pixelWidth, p.pixelHeight)));
+  return largestByPixels(placements.filter((p) =>
+    hasLabelAspect(p.pixelWidth, p.pixelHeight) && isAtLeastSmallestLabel(p.drawWidthPt, p.drawHeightPt)));
 }

@@ -40,6 +40,16 @@ export function hasLabelAspect(width: number, height: number): boolean {
   return Math.abs(ratio - labelAspect) / labelAspect <= aspectTolerance;
 }
 
+/** The smallest label, short and long side in points (2 × 3 inches), and how far a drawing may fall short of it. */
+export const smallestLabelPt = { short: 144, long: 216 } as const;
+
+/** Whether an image drawn width × height points large is at least about the smallest label's size, either way round. */
+export function isAtLeastSmallestLabel(width: number, height: number): boolean {
+  const short = Math.min(width, height);
+  const long = Math.max(width, height);
+  return short >= (1 - sizeTolerance) * smallestLabelPt.short && long >= (1 - sizeTolerance) * smallestLabelPt.long;
+}
+
 /** Whether an image drawn width × height points large covers most of a pageWidth × pageHeight page, as a scan of the sheet does. */
 export function coversPage(width: number, height: number, pageWidth: number, pageHeight: number): boolean {
   return width * height >= 0.8 * pageWidth * pageHeight;

@@ -107,7 +107,8 @@ export async function encodedImagePdf(bytes: Uint8Array, type: "jpeg" | "png", p
 export async function inlineImagePdf(): Promise<Uint8Array> {
   const { doc, page } = await newPage();
   const samples = framedPicture(20, 30, "gray");
-  const head = new TextEncoder().encode(`q ${labelAt.join(" ")} cm\nBI /W 20 /H 30 /BPC 8 /CS /G ID `);
+  const [w, h, x, y] = labelAt;
+  const head = new TextEncoder().encode(`q ${w} 0 0 ${h} ${x} ${y} cm\nBI /W 20 /H 30 /BPC 8 /CS /G ID `);
   const tail = new TextEncoder().encode("\nEI Q\n");
   const ops = new Uint8Array(head.length + samples.length + tail.length);
   ops.set(head);
