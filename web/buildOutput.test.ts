@@ -17,12 +17,13 @@ describe("built tree", () => {
   const moduleName = files.find((f) => new RegExp(`^assets/index-${hash}\\.js$`).test(f));
   const styleName = files.find((f) => new RegExp(`^assets/index-${hash}\\.css$`).test(f));
   const workerName = files.find((f) => new RegExp(`^assets/pdf\\.worker\\.min-${hash}\\.mjs$`).test(f));
+  const searchName = files.find((f) => new RegExp(`^assets/labelSearch\\.worker-${hash}\\.js$`).test(f));
 
-  it("holds exactly the page, the icon, the sample, three hashed assets and the PDF engine's decoders", () => {
-    expect([moduleName, styleName, workerName].every(Boolean)).toBe(true);
+  it("holds exactly the page, the icon, the sample, four hashed assets and the PDF engine's decoders", () => {
+    expect([moduleName, styleName, workerName, searchName].every(Boolean)).toBe(true);
     const decoders = ["jbig2.wasm", "openjpeg.wasm", "qcms_bg.wasm", "LICENSE_JBIG2", "LICENSE_OPENJPEG", "LICENSE_QCMS",
       "LICENSE_PDFJS_JBIG2", "LICENSE_PDFJS_OPENJPEG", "LICENSE_PDFJS_QCMS"].map((name) => `wasm/${name}`);
-    expect(files).toEqual(["favicon.svg", "index.html", "sample-label.pdf", moduleName, styleName, workerName, ...decoders].sort());
+    expect(files).toEqual(["favicon.svg", "index.html", "sample-label.pdf", moduleName, styleName, workerName, searchName, ...decoders].sort());
     expect(readFileSync(join(dist, "sample-label.pdf"))).toEqual(
       readFileSync(new URL("./public/sample-label.pdf", import.meta.url)),
     );
@@ -51,9 +52,10 @@ describe("built tree", () => {
     expect(html).not.toMatch(/<style|<script>|style=/);
   });
 
-  it("lets the module find the worker beside itself", () => {
+  it("lets the module find the workers beside itself", () => {
     const module = readFileSync(join(dist, moduleName!), "utf8");
     expect(module).toContain(workerName!.replace("assets/", ""));
+    expect(module).toContain(searchName!.replace("assets/", ""));
   });
 
   it("carries the theme, the own classes after the utilities and the print rule", () => {

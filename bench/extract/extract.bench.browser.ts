@@ -9,7 +9,8 @@ import { getDocument, type PDFPageProxy } from "pdfjs-dist";
 import { it } from "vitest";
 import { chooseLabelImage, collectImagePlacements } from "../../web/extract/drawingScan";
 import { extractLabel } from "../../web/extract/extractLabel";
-import { cropWhitespace, findInkCrop, fitToLabel, labelCropsOf, renderCropOnLabel, renderPage } from "../../web/extract/finish";
+import { cropWhitespace, findInkCrop, fitToLabel, renderCropOnLabel, renderPage } from "../../web/extract/finish";
+import { labelCropsOf } from "../../web/extract/labelCrops";
 import { configurePdfEngine } from "../../web/extract/pdfEngine";
 import { imagePrintUrl, pageCropPrintUrl } from "../../web/extract/printImage";
 import { awaitImageObject, imageToCanvas } from "../../web/extract/rasterise";
@@ -61,7 +62,7 @@ async function timedStages(file: File): Promise<Timings> {
     const { width, height } = raster;
     const pixels = raster.getContext("2d", { willReadFrequently: true })!.getImageData(0, 0, width, height).data;
     lap("pixel read");
-    const crops = labelCropsOf(pixels, width, height, 144);
+    const { crops } = labelCropsOf(pixels, width, height, 144);
     lap("block search");
     labels = [];
     for (const crop of crops) labels.push(await renderCropOnLabel(page, 2, crop));

@@ -1,5 +1,7 @@
-// Whether a part of a raster holds ink drawn like a barcode: a run of tall parallel bars, upright or
-// on their side, or a square patch of a two-dimensional code. Text, rules and forms hold neither.
+// Where a raster holds ink drawn like a barcode: runs of tall parallel bars, upright or on their
+// side, and square patches of a two-dimensional code. Text, rules and forms hold neither. The whole
+// raster is read once; each place a code is seen is kept as a cell of the ink map, and any block
+// is asked how many it holds in one step.
 import type { InkBounds } from "./inkBounds";
 import { cellSize, darkAt, type InkMap } from "./inkMap";
 
@@ -21,9 +23,16 @@ const sizesAt = (pxPerInch: number): Sizes => ({
   patchCells: Math.max(2, Math.round((0.33 * pxPerInch) / cellSize)),
 });
 
+/** The barcode ink of a raster: each place a code was seen, as a cell of the ink map. */
+export interface CodeSeeds {
+  /** How many places in all. */
+  total: number;
+  /** How many places lie in `block` (cells, inclusive). */
+  inside(block: InkBounds): number;
+}
+
 /** A pixel rectangle: `across` pixels per line, `lines` lines; pixel (u, v) at start + u·stepU + v·stepV. */
 interface Lines {
-  start: number;
   across: number;
   lines: number;
   stepU: number;
@@ -31,44 +40,55 @@ interface Lines {
 }
 
 /**
- * A line of at least `minBars` bars, each dark over the last `tall` lines, with narrow gaps between
- * them. Every fourth line is read: a bar is tall when it is dark on every line read across `tall`.
+ * Every place a line holds at least `minBars` bars, each dark over the last `tall` lines, with
+ * narrow gaps between them: `seen(u, v)` at the middle of the run of bars, `tall / 2` lines back.
+ * Every fourth line is read: a bar is tall when it is dark on every line read across `tall`.
  */
-function hasBars(dark: Uint8Array, { start, across, lines, stepU, stepV }: Lines, { tall, widest }: Sizes): boolean {
+function findBars(dark: Uint8Array, { across, lines, stepU, stepV }: Lines, { tall, widest }: Sizes, seen: (u: number, v: number) => void) {
   const runs = new Int32Array(across);
   const needed = tall >> 2;
   for (let v = 0; v < lines; v += 4) {
-    const line = start + v * stepV;
+    const line = v * stepV;
     for (let u = 0; u < across; u++) runs[u] = darkAt(dark, line + u * stepU) ? runs[u] + 1 : 0;
     if (v < tall - 1) continue;
     let bars = 0;
+    let first = 0;
     for (let u = 0; u < across; ) {
       const inBar = runs[u] >= needed;
       let end = u;
       while (end < across && runs[end] >= needed === inBar) end++;
-      if (inBar) bars = end - u <= widest ? bars + 1 : 0;
-      else if (end - u > widest) bars = 0;
-      if (bars >= minBars) return true;
+      if (inBar) {
+        if (end - u > widest) {
+          if (bars >= minBars) seen((first + u) >> 1, v - (tall >> 1));
+          bars = 0;
+        } else {
+          if (bars === 0) first = u;
+          bars++;
+        }
+      } else if (end - u > widest) {
+        if (bars >= minBars) seen((first + u) >> 1, v - (tall >> 1));
+        bars = 0;
+      }
       u = end;
     }
+    if (bars >= minBars) seen((first + across) >> 1, v - (tall >> 1));
   }
-  return false;
 }
 
 /**
- * A square window about a third of an inch across, about half of it dark, whose every row and
+ * Every square window about a third of an inch across, about half of it dark, whose every row and
  * column has both dark and light pixels and changes between them often: the modules of a matrix
- * or stacked code. Lines of text leave blank rows between them. Windows with little ink in their
- * cells are passed over without reading their pixels.
+ * or stacked code. Lines of text leave blank rows between them. Windows step by half their side;
+ * those with little ink in their cells are passed over without reading their pixels.
  */
-function hasCodePatch(map: InkMap, block: InkBounds, dark: Uint8Array, { patchCells: n }: Sizes): boolean {
-  const { width } = map;
+function findPatches(map: InkMap, { patchCells: n }: Sizes, seen: (column: number, row: number) => void) {
+  const { width, dark } = map;
   const s = n * cellSize;
   const step = Math.max(1, n >> 1);
-  for (let top = block.top; top + n - 1 <= block.bottom && (top + n) * cellSize <= map.height; top += step) {
-    for (let left = block.left; left + n - 1 <= block.right && (left + n) * cellSize <= map.width; left += step) {
+  for (let top = 0; (top + n) * cellSize <= map.height; top += step) {
+    for (let left = 0; (left + n) * cellSize <= map.width; left += step) {
       let ink = 0;
-      for (let r = top; r < top + n; r++) for (let c = left; c < left + n; c++) ink += map.inkInCell(c, r);
+      for (let r = top; r < top + n; r++) ink += map.rowInk(r, left, left + n - 1);
       if (ink < 0.3 * s * s) continue;
       const x0 = left * cellSize;
       const y0 = top * cellSize;
@@ -96,24 +116,35 @@ function hasCodePatch(map: InkMap, block: InkBounds, dark: Uint8Array, { patchCe
         }
         ok = inColumn > 0 && inColumn < s;
       }
-      if (ok && changes >= 2 * s) return true;
+      if (ok && changes >= 2 * s) seen(left + (n >> 1), top + (n >> 1));
     }
   }
-  return false;
 }
 
-/** Whether `block` (in cells of the map) holds a barcode, at `pxPerInch` pixels per inch. */
-export function holdsBarcodeInk(map: InkMap, block: InkBounds, pxPerInch: number): boolean {
-  const { dark } = map;
+/** The places of the ink map's raster, at `pxPerInch` pixels per inch, where a barcode is drawn. */
+export function findCodeSeeds(map: InkMap, pxPerInch: number): CodeSeeds {
   const sizes = sizesAt(pxPerInch);
-  const x0 = block.left * cellSize;
-  const y0 = block.top * cellSize;
-  const w = Math.min(map.width, (block.right + 1) * cellSize) - x0;
-  const h = Math.min(map.height, (block.bottom + 1) * cellSize) - y0;
-  const start = y0 * map.width + x0;
-  return (
-    hasCodePatch(map, block, dark, sizes) ||
-    hasBars(dark, { start, across: w, lines: h, stepU: 1, stepV: map.width }, sizes) ||
-    hasBars(dark, { start, across: h, lines: w, stepU: map.width, stepV: 1 }, sizes)
-  );
+  const { columns, rows } = map;
+  const marked = new Uint8Array(columns * rows);
+  const mark = (column: number, row: number) => {
+    marked[Math.min(rows - 1, Math.max(0, row)) * columns + Math.min(columns - 1, Math.max(0, column))] = 1;
+  };
+  findPatches(map, sizes, mark);
+  const toCell = (px: number) => Math.floor(px / cellSize);
+  findBars(map.dark, { across: map.width, lines: map.height, stepU: 1, stepV: map.width }, sizes, (x, y) => mark(toCell(x), toCell(y)));
+  findBars(map.dark, { across: map.height, lines: map.width, stepU: map.width, stepV: 1 }, sizes, (y, x) => mark(toCell(x), toCell(y)));
+  // Marked cells above and to the left of each corner, for counting any rectangle in four reads.
+  const sums = new Uint32Array((columns + 1) * (rows + 1));
+  for (let r = 0; r < rows; r++) {
+    let run = 0;
+    for (let c = 0; c < columns; c++) {
+      run += marked[r * columns + c];
+      sums[(r + 1) * (columns + 1) + c + 1] = sums[r * (columns + 1) + c + 1] + run;
+    }
+  }
+  const at = (column: number, row: number) => sums[row * (columns + 1) + column];
+  return {
+    total: at(columns, rows),
+    inside: ({ left, top, right, bottom }) => at(right + 1, bottom + 1) - at(left, bottom + 1) - at(right + 1, top) + at(left, top),
+  };
 }

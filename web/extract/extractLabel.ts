@@ -1,7 +1,7 @@
 // One PDF file in, a finished label or the reason for refusing the file out. Never rejects.
 import { getDocument, type PDFDocumentLoadingTask, type PDFPageProxy } from "pdfjs-dist";
 import { hasPdfName, roundHalfUp } from "../shared/names";
-import type { ExtractionResult, ImagePlacement, LabelCandidate, ParseMethod, PrinterDpi } from "../shared/types";
+import type { ExtractionResult, ImagePlacement, LabelCandidate, ParseMethod, PrinterDpi, WholeSheetReason } from "../shared/types";
 import { chooseLabelImage, collectImagePlacements, type OperatorList } from "./drawingScan";
 import { cropTo, findInkCrop, findLabelCrops, fitToLabel, renderCropOnLabel, renderPage } from "./finish";
 import { coversPage, isSupportedSheet, sheetSizeOf } from "./geometry";
@@ -22,6 +22,8 @@ export function isPdfFile(file: Pick<File, "name" | "type">): boolean {
 /** Each finished label's 1200 × 1800 preview, and how to make the labels' print images later. */
 interface FinishedLabels {
   previews: HTMLCanvasElement[];
+  /** Why the sheet prints whole, when the block search took no labels out of it. */
+  whole?: WholeSheetReason;
   printImages: (dpi: PrinterDpi) => Promise<string[]>;
 }
 
@@ -32,15 +34,16 @@ interface FinishedLabels {
  * at the label's resolution; to print, once more on the printer's dots. A page that draws nothing
  * is refused, saying why (`whyBlank`).
  */
-async function pageCropLabels(page: PDFPageProxy, whyBlank: () => Promise<string>): Promise<FinishedLabels> {
+async function pageCropLabels(page: PDFPageProxy, whyBlank: () => Promise<string>, signal: AbortSignal): Promise<FinishedLabels> {
   const raster = await renderPage(page, pageCropScale);
-  const crops = findLabelCrops(raster, pageCropScale * 72);
+  const { crops, whole } = await findLabelCrops(raster, pageCropScale * 72, signal);
   // Nothing drawn: never offer a white label.
   if (crops.length === 0) throw new Error(await whyBlank());
   const previews: HTMLCanvasElement[] = [];
   for (const crop of crops) previews.push(await renderCropOnLabel(page, pageCropScale, crop));
   return {
     previews,
+    whole,
     printImages: async (dpi) => {
       const urls: string[] = [];
       for (const crop of crops) urls.push(await pageCropPrintUrl(page, pageCropScale, crop, dpi));
@@ -54,8 +57,10 @@ async function pageCropLabels(page: PDFPageProxy, whyBlank: () => Promise<string
  * given), each label the block search finds on it as on a page render. Nothing when the image
  * holds no ink, so that the page is rendered instead.
  */
-async function imageLabels(image: HTMLCanvasElement, scanPxPerInch?: number): Promise<FinishedLabels | undefined> {
-  const crops = scanPxPerInch ? findLabelCrops(image, scanPxPerInch) : [findInkCrop(image)].filter((c): c is Rect => c !== undefined);
+async function imageLabels(image: HTMLCanvasElement, signal: AbortSignal, scanPxPerInch?: number): Promise<FinishedLabels | undefined> {
+  const { crops, whole } = scanPxPerInch
+    ? await findLabelCrops(image, scanPxPerInch, signal)
+    : { crops: [findInkCrop(image)].filter((c): c is Rect => c !== undefined), whole: undefined };
   if (crops.length === 0) return undefined;
   const cropped: HTMLCanvasElement[] = [];
   const previews: HTMLCanvasElement[] = [];
@@ -66,6 +71,7 @@ async function imageLabels(image: HTMLCanvasElement, scanPxPerInch?: number): Pr
   }
   return {
     previews,
+    whole,
     printImages: async (dpi) => {
       const urls: string[] = [];
       for (const label of cropped) urls.push(await imagePrintUrl(label, dpi));
@@ -120,8 +126,10 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
   // Whether the print images took over the document: they end its worker once they are made.
   let handedOn = false;
 
-  // Set when the time limit refuses the file: reading must then start nothing more.
+  // Set when the time limit refuses the file: reading must then start nothing more. Calling off
+  // the reading also ends a block search under way.
   let timedOut = false;
+  const calledOff = new AbortController();
 
   const read = async (): Promise<ExtractionResult> => {
     const data = new Uint8Array(await file.arrayBuffer());
@@ -153,9 +161,9 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
     // A scan of the whole sheet is searched at its own resolution (the engine may have taken it down).
     const scanPxPerInch = chosen && image && coversPage(chosen.drawWidthPt, chosen.drawHeightPt, width, height)
       ? (image.width * 72) / chosen.drawWidthPt : undefined;
-    const fromImage = image && (await imageLabels(image, scanPxPerInch));
+    const fromImage = image && (await imageLabels(image, calledOff.signal, scanPxPerInch));
     const parseMethod: ParseMethod = fromImage ? "embedded-image" : "page-crop";
-    const labels = fromImage || (await pageCropLabels(page, () => blankReason(file, placements.length > 0)));
+    const labels = fromImage || (await pageCropLabels(page, () => blankReason(file, placements.length > 0), calledOff.signal));
     const labelUrls: string[] = [];
     for (const label of labels.previews) {
       await nextTask();
@@ -179,6 +187,7 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
       parseMethod,
       labelPreviewUrl: labelUrls[0],
       labelUrls,
+      ...(labels.whole && { wholeSheet: labels.whole }),
       printDpi: printerDpi,
       printImages,
     };
@@ -199,6 +208,7 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
     return await Promise.race([reading, deadline]);
   } finally {
     cancelDeadline();
+    calledOff.abort();
     if (!handedOn) await loadingTask?.destroy().catch(() => undefined);
   }
 }

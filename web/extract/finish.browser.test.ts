@@ -145,13 +145,20 @@ describe("findLabelCrops", () => {
     const task = getDocument({ data: (await make()).bytes });
     try {
       const render = await renderPage(await (await task.promise).getPage(1), 2);
-      expect(findLabelCrops(render, 144)).toEqual([findInkCrop(render)]);
+      expect((await findLabelCrops(render, 144)).crops).toEqual([findInkCrop(render)]);
     } finally {
       await task.destroy();
     }
   });
 
-  it("finds no crop on a blank page", () => {
-    expect(findLabelCrops(canvasOf(1191, 1684), 144)).toEqual([]);
+  it("finds no crop on a blank page", async () => {
+    expect(await findLabelCrops(canvasOf(1191, 1684), 144)).toEqual({ crops: [] });
+  });
+
+  it("ends the search's worker when called off, and rejects", async () => {
+    const called = new AbortController();
+    const search = findLabelCrops(canvasOf(1191, 1684), 144, called.signal);
+    called.abort(new Error("called off"));
+    await expect(search).rejects.toThrow("called off");
   });
 });

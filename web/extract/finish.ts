@@ -1,10 +1,9 @@
 // Finishing a label raster: crop to the ink, turn upright, fit onto 1200 × 1800; and page renders.
 import type { PDFPageProxy } from "pdfjs-dist";
 import { createWhiteCanvas, noContextMessage } from "./canvas";
-import { holdsBarcodeInk } from "./barcodeInk";
-import { findInkBounds, type InkBounds } from "./inkBounds";
-import { cellSize, inkMap } from "./inkMap";
-import { findLabelBlocks } from "./labelBlocks";
+import { findInkBounds } from "./inkBounds";
+import type { LabelCrops } from "./labelCrops";
+import { searchLabelCrops } from "./labelSearch";
 import { cropRect, fitOnLabel, labelRaster, type Rect, type Size } from "./labelLayout";
 
 /** The rectangle of the raster holding its ink plus the margin; nothing when there is no ink or no context to read it. */
@@ -17,30 +16,15 @@ export function findInkCrop(input: HTMLCanvasElement): Rect | undefined {
 }
 
 /**
- * The crop rectangles of a page render at `pxPerInch`: one for each label on the sheet, in reading
- * order, when it holds label-sized blocks with barcodes; otherwise the one rectangle around all of
- * its ink. Empty when there is no ink or no context to read it.
+ * The crop rectangles of a render at `pxPerInch`: one for each label on the sheet, in reading
+ * order, or the one rectangle around all of its ink, and why; none when there is no ink or no
+ * context to read it. The search runs in a worker; `signal` calls it off.
  */
-export function findLabelCrops(input: HTMLCanvasElement, pxPerInch: number): Rect[] {
+export async function findLabelCrops(input: HTMLCanvasElement, pxPerInch: number, signal?: AbortSignal): Promise<LabelCrops> {
   const { width, height } = input;
   const source = input.getContext("2d", { willReadFrequently: true });
-  if (!source) return [];
-  return labelCropsOf(source.getImageData(0, 0, width, height).data, width, height, pxPerInch);
-}
-
-/** `findLabelCrops` on the RGBA pixels of a width × height render. */
-export function labelCropsOf(pixels: Uint8ClampedArray, width: number, height: number, pxPerInch: number): Rect[] {
-  const map = inkMap(pixels, width, height);
-  const whole = map.tighten({ left: 0, top: 0, right: map.columns - 1, bottom: map.rows - 1 });
-  if (!whole) return [];
-  const barcodes = new Map<string, boolean>();
-  const holdsBarcode = (block: InkBounds) => {
-    const key = `${block.left} ${block.top} ${block.right} ${block.bottom}`;
-    if (!barcodes.has(key)) barcodes.set(key, holdsBarcodeInk(map, block, pxPerInch));
-    return barcodes.get(key)!;
-  };
-  const labels = findLabelBlocks({ map, cellsPerInch: pxPerInch / cellSize, holdsBarcode }, whole);
-  return (labels.length ? labels : [whole]).map((cells) => cropRect(map.pixelBounds(cells)!, width, height));
+  if (!source) return { crops: [] };
+  return searchLabelCrops({ pixels: source.getImageData(0, 0, width, height).data, width, height, pxPerInch }, signal);
 }
 
 /** The raster cut down to its ink plus the margin; the input itself when there is nothing to cut. */

@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
-import { holdsBarcodeInk } from "./barcodeInk";
+import { findCodeSeeds } from "./barcodeInk";
 import { findInkBounds, type InkBounds } from "./inkBounds";
 import { cellSize, darkAt, inkMap } from "./inkMap";
-import { findLabelBlocks } from "./labelBlocks";
+import { findLabelBlocks, searchBudget } from "./labelBlocks";
 import { pixelReader } from "./testing/pixelReader";
 import { SheetRaster, testPxPerInch } from "./testing/sheetRaster";
 
@@ -35,8 +35,8 @@ describe("inkMap", () => {
   });
 });
 
-describe("holdsBarcodeInk", () => {
-  const whole = (sheet: SheetRaster) => holdsBarcodeInk(mapOf(sheet), all(sheet), testPxPerInch);
+describe("findCodeSeeds", () => {
+  const whole = (sheet: SheetRaster) => findCodeSeeds(mapOf(sheet), testPxPerInch).total > 0;
   it.each<[string, (s: SheetRaster) => SheetRaster, boolean]>([
     ["a linear code of 2-pixel bars: yes", (s) => s.bars(20, 20, 30, 80), true],
     ["the same code on its side: yes", (s) => s.bars(20, 20, 30, 80, { turned: true }), true],
@@ -55,14 +55,14 @@ describe("holdsBarcodeInk", () => {
 
 describe("findLabelBlocks", () => {
   // Sheets at 144 dpi, A4 landscape or portrait; a label 560 × 840 px is 3.9 × 5.8 inches.
-  const labels = (sheet: SheetRaster) => {
+  const search = (sheet: SheetRaster, budget?: number) => {
     const map = mapOf(sheet);
-    const whole = map.tighten(all(sheet))!;
-    const found = findLabelBlocks(
-      { map, cellsPerInch: testPxPerInch / cellSize, holdsBarcode: (block) => holdsBarcodeInk(map, block, testPxPerInch) },
-      whole,
-    );
-    return found.map((cells) => {
+    const codes = findCodeSeeds(map, testPxPerInch);
+    return { map, found: findLabelBlocks({ map, cellsPerInch: testPxPerInch / cellSize, codes, budget }, map.tighten(all(sheet))!) };
+  };
+  const labels = (sheet: SheetRaster) => {
+    const { map, found } = search(sheet);
+    return found.labels.map((cells) => {
       const { left, top } = map.pixelBounds(cells)!;
       return [left, top];
     });
@@ -112,8 +112,23 @@ describe("findLabelBlocks", () => {
       for (let x = 40; x < 1180; x += 20) s.fill(x, 800, 10, 2);
       return s;
     }, [[72, 40]]],
-    ["an express label and its copy, both coded, each larger than a label", () =>
-      new SheetRaster(1684, 1191).label(30, 30, 760, 1110).label(870, 30, 760, 1110), []],
+    ["an express label and its copy, both coded, each larger than a label but no larger than half the sheet", () =>
+      new SheetRaster(1684, 1191).label(30, 30, 760, 1110).label(870, 30, 760, 1110), [[30, 30], [870, 30]]],
+    ["four labels two by two of unequal heights, the rows far apart", () =>
+      new SheetRaster(1224, 1584).label(60, 60, 500, 700).label(640, 60, 500, 560).label(60, 1000, 500, 480).label(640, 1000, 500, 520),
+      [[60, 60], [640, 60], [60, 1000], [640, 1000]]],
+    ["a 4 × 6 inch label and a smaller box label side by side, both turned", () =>
+      new SheetRaster(1584, 1224).label(40, 60, 864, 576).label(960, 60, 560, 400), [[40, 60], [960, 60]]],
+    ["four framed labels touching, parted only by dashed cut lines", () => {
+      const s = new SheetRaster(1191, 1684);
+      for (const [x, y] of [[0, 0], [596, 0], [0, 842], [596, 842]]) s.label(x + 14, y + 14, 568, 814);
+      for (let i = 0; i < 1684; i += 16) s.fill(595, i, 2, 8);
+      for (let i = 0; i < 1191; i += 16) s.fill(i, 841, 8, 2);
+      return s;
+    }, [[14, 14], [610, 14], [14, 856], [610, 856]]],
+    ["three copies of one waybill stacked on Letter", () =>
+      new SheetRaster(1224, 1584).label(40, 40, 1140, 470).label(40, 560, 1140, 470).label(40, 1080, 1140, 470),
+      [[40, 40], [40, 560], [40, 1080]]],
     ["28 stamps with matrix codes in groups of 12, 12 and 4", () => {
       const s = new SheetRaster(1191, 1684);
       for (let r = 0; r < 7; r++) {
@@ -124,5 +139,37 @@ describe("findLabelBlocks", () => {
     }, []],
   ])("%s", (_, draw, expected) => {
     expect(labels(draw())).toEqual(expected);
+  });
+
+  it.each<[string, () => SheetRaster, string]>([
+    ["a page of text without a code", () => new SheetRaster(1191, 1684).text(40, 40, 1000, 40), "no codes"],
+    ["a coded block larger than half the sheet", () => new SheetRaster(1684, 1191).label(30, 30, 1600, 1100), "no label"],
+    ["a label and a small code standing apart from it", () => new SheetRaster(1191, 1684).label(40, 40).matrix(900, 1400, 24, 5),
+      "codes outside labels"],
+    ["a sheet of small coded labels", () => {
+      const s = new SheetRaster(1191, 1684);
+      for (let r = 0; r < 6; r++) for (let c = 0; c < 3; c++) s.frame(40 + c * 380, 40 + r * 264, 360, 250).matrix(200 + c * 380, 90 + r * 264, 24, 5);
+      return s;
+    }, "many items"],
+  ])("prints whole, saying why: %s", (_, draw, reason) => {
+    expect(search(draw()).found).toEqual({ labels: [], whole: reason });
+  });
+
+  // A4, forty rows of small text each under a thin rule, a linear code top right and a matrix code
+  // lower right: every rule and row is a gutter, which once made the search's work grow exponentially.
+  const invoice = (rows: number) => {
+    const s = new SheetRaster(1191, 1684).bars(800, 60, 60, 120).matrix(900, 1400, 25, 6);
+    const pitch = Math.floor(1100 / rows);
+    for (let r = 0; r < rows; r++) s.text(60, 260 + r * pitch, 700, 1, Math.max(2, pitch - 12)).fill(60, 260 + r * pitch + pitch - 4, 1000, 1);
+    return s;
+  };
+
+  it.each([40, 200])("reads an invoice of %d ruled rows to its outcome within its budget", (rows) => {
+    expect(search(invoice(rows)).found.whole).not.toBe("too busy");
+  });
+
+  it("prints a sheet whole when the work allowed runs out", () => {
+    expect(search(invoice(40), 50).found).toEqual({ labels: [], whole: "too busy" });
+    expect(searchBudget).toBeGreaterThan(1000);
   });
 });

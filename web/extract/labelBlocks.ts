@@ -1,11 +1,15 @@
-// The labels on a sheet that holds more than one thing: the page's ink is cut at its blank bands
-// (gutters) into blocks, and a block the size of a shipping label that holds a barcode is a label.
-// Failing that, labels printed smaller in a grid, or one larger label set apart from the rest of
-// the page; a sheet of many small coded items (stamps, volume labels) stays whole. Blocks are
-// rectangles of the ink map's cells.
+// The labels on a sheet that holds more than one thing. The page's ink is cut at its blank bands
+// (gutters) into a tree of blocks, built once; then, in each block, runs of its neighbouring pieces
+// are weighed as labels: coded, at least 2 × 3 inches and at most half the sheet. The choice covers
+// as many of the page's barcodes as it can, then holds as many blocks of a label stock's size as it
+// can, then as many labels as it can. A sheet whose barcodes are not all in labels, or whose labels
+// are many small coded items alike (stamps), prints whole, and so does one too busy to search in
+// the work allowed. Blocks are rectangles of the ink map's cells.
 import { lookAlike } from "./blockLayout";
+import type { CodeSeeds } from "./barcodeInk";
 import type { InkBounds } from "./inkBounds";
 import type { InkMap } from "./inkMap";
+import type { WholeSheetReason } from "../shared/types";
 
 /** Label stock, short and long side in inches: 4 × 6 inches, and A6 (105 × 148 mm). */
 export const labelStocks: readonly [number, number][] = [[4, 6], [105 / 25.4, 148 / 25.4]];
@@ -16,7 +20,7 @@ export const longSideRange = [0.65, 1.1] as const;
 export const minGutterIn = 1 / 12;
 /** A gutter counts only when it is at least this share of the block's widest. */
 export const dominantShare = 0.7;
-/** The smallest label looked for when no stock-sized one is found, short and long side in inches. */
+/** The smallest label, short and long side in inches. */
 export const smallestLabelIn = [2, 3] as const;
 /** Blocks of one grid are alike when each side is within this share of the largest's. */
 export const likeShare = 0.8;
@@ -24,12 +28,24 @@ export const likeShare = 0.8;
 export const manyItems = 8;
 /** A band of ink at most this thick (inches; 4 pixels at 144 dpi) with blank on both sides is a rule or cut line, not content. */
 export const separatorIn = 1 / 36;
+/** The work a search may do, in lines of cells read and blocks weighed: far more than any real sheet needs. */
+export const searchBudget = 4_000_000;
 
 export interface BlockSearch {
   map: InkMap;
   cellsPerInch: number;
-  /** Whether the block holds ink drawn like a barcode. */
-  holdsBarcode(block: InkBounds): boolean;
+  /** Where the page holds barcode ink. */
+  codes: CodeSeeds;
+  /** The work allowed; `searchBudget` unless given. */
+  budget?: number;
+}
+
+
+export interface LabelBlocks {
+  /** The labels in reading order; empty when the sheet prints whole. */
+  labels: InkBounds[];
+  /** Why the sheet prints whole, when it does. */
+  whole?: WholeSheetReason;
 }
 
 type Direction = "rows" | "columns";
@@ -39,6 +55,27 @@ interface Gutter {
   /** First and last blank line, in page coordinates. */
   from: number;
   to: number;
+}
+
+/**
+ * A block of the cut tree and the pieces its gutters cut it into, along `direction`; `between[i]`
+ * is the ink (thin rules and cut lines) in the gutter after piece i, if any.
+ */
+interface CutNode {
+  block: InkBounds;
+  direction: Direction;
+  children: CutNode[];
+  between: (InkBounds | undefined)[];
+}
+
+class OutOfWork extends Error {}
+
+class Work {
+  constructor(private left: number) {}
+  spend(units: number) {
+    this.left -= units;
+    if (this.left < 0) throw new OutOfWork();
+  }
 }
 
 const sides = (b: InkBounds) => {
@@ -60,16 +97,18 @@ function isSmallerThan(block: InkBounds, [short, long]: readonly [number, number
   return s < short * cellsPerInch || l < long * cellsPerInch;
 }
 
-/** The smallest block a label of any stock leaves, short and long side in inches. */
-const smallestStockIn = [
-  Math.min(...labelStocks.map(([s]) => s)) * shortSideRange[0],
-  Math.min(...labelStocks.map(([, l]) => l)) * longSideRange[0],
-] as const;
+/** Whether the block fits in half the sheet the map covers. */
+function fitsHalfSheet(block: InkBounds, map: InkMap): boolean {
+  const [pageShort, pageLong] = [Math.min(map.columns, map.rows), Math.max(map.columns, map.rows)];
+  const [short, long] = sides(block);
+  return short <= pageLong / 2 && long <= pageShort;
+}
 
 /** The block's gutters along one direction, widest first: runs of blank lines, thin separators counted as blank. */
-function gutters(search: BlockSearch, block: InkBounds, direction: Direction): Gutter[] {
+function gutters(search: BlockSearch, work: Work, block: InkBounds, direction: Direction): Gutter[] {
   const { map, cellsPerInch } = search;
   const [from, to] = direction === "rows" ? [block.top, block.bottom] : [block.left, block.right];
+  work.spend(to - from + 1);
   const inked = (i: number) =>
     (direction === "rows" ? map.rowInk(i, block.left, block.right) : map.columnInk(i, block.top, block.bottom)) > 0;
   // Runs of lines alike: [first, last, inked].
@@ -110,49 +149,107 @@ function cut(map: InkMap, block: InkBounds, direction: Direction, at: Gutter[]):
 
 const width = (g: Gutter) => g.to - g.from + 1;
 
-/** The block's gutters by direction, the direction with the widest gutter first. */
-function gutterLists(search: BlockSearch, block: InkBounds): Gutter[][] {
-  return (["rows", "columns"] as const)
-    .map((direction) => gutters(search, block, direction))
+/** The block cut at its dominant gutters: the widest of either direction, and those of its direction nearly as wide. */
+function cutDominant(search: BlockSearch, work: Work, block: InkBounds): { direction: Direction; pieces: InkBounds[] } | undefined {
+  const lists = (["rows", "columns"] as const)
+    .map((direction) => gutters(search, work, block, direction))
     .filter((list) => list.length > 0)
     .sort((a, b) => width(b[0]) - width(a[0]));
+  if (!lists.length) return undefined;
+  const [list] = lists;
+  const pieces = cut(search.map, block, list[0].direction, list.filter((g) => width(g) >= dominantShare * width(list[0])));
+  work.spend(pieces.length);
+  return { direction: list[0].direction, pieces };
 }
 
-/** The block cut at the dominant gutters of one list: the widest and those nearly as wide. */
-function cutDominant(map: InkMap, block: InkBounds, list: Gutter[]): InkBounds[] {
-  return cut(map, block, list[0].direction, list.filter((g) => width(g) >= dominantShare * width(list[0])));
+/**
+ * The cut tree below `block`. A piece cut again in the same direction (at narrower gutters) gives
+ * its pieces to its parent, so that runs of neighbours can be weighed across gutters of any width.
+ * Blocks smaller than the smallest label are not cut: no label lies inside them.
+ */
+function cutTree(search: BlockSearch, work: Work, block: InkBounds): CutNode {
+  const split = isSmallerThan(block, smallestLabelIn, search.cellsPerInch) ? undefined : cutDominant(search, work, block);
+  if (!split || split.pieces.length < 2) return { block, direction: split?.direction ?? "rows", children: [], between: [] };
+  const { direction } = split;
+  const children = split.pieces
+    .map((piece) => cutTree(search, work, piece))
+    .flatMap((child) => (child.direction === direction && child.children.length ? child.children : [child]));
+  const between = children.slice(1).map(({ block: next }, i) => {
+    const previous = children[i].block;
+    work.spend(direction === "rows" ? next.top - previous.bottom : next.left - previous.right);
+    return search.map.tighten(direction === "rows"
+      ? { ...block, top: previous.bottom + 1, bottom: next.top - 1 }
+      : { ...block, left: previous.right + 1, right: next.left - 1 });
+  });
+  return { block, direction, children, between };
 }
 
-function labelsIn(search: BlockSearch, block: InkBounds): InkBounds[] {
-  const { map, cellsPerInch } = search;
-  if (isLabelSized(block, cellsPerInch)) return search.holdsBarcode(block) ? copiesIn(search, block) ?? [block] : [];
-  if (isSmallerThan(block, smallestStockIn, cellsPerInch)) return [];
+/** Labels chosen inside a block, and what they score: barcodes covered, then stock-sized labels, then labels. */
+interface Choice {
+  covered: number;
+  stock: number;
+  other: number;
+  labels: InkBounds[];
+}
 
-  // First the dominant gutters of each direction, the direction with the widest gutter first.
-  const byDirection = gutterLists(search, block);
-  let splitBarcodes = false;
-  for (const list of byDirection) {
-    const pieces = cutDominant(map, block, list);
-    const labels = pieces.flatMap((piece) => labelsIn(search, piece));
-    if (labels.length) return labels;
-    splitBarcodes ||= pieces.some((piece) => !search.holdsBarcode(piece));
+const none: Choice = { covered: 0, stock: 0, other: 0, labels: [] };
+const isBetter = (a: Choice, b: Choice) => a.covered - b.covered || a.stock - b.stock || a.other - b.other;
+const joined = (a: Choice, b: Choice): Choice => ({
+  covered: a.covered + b.covered,
+  stock: a.stock + b.stock,
+  other: a.other + b.other,
+  labels: [...a.labels, ...b.labels],
+});
+
+/** The block as a label of its own, when it can be one: coded, at least the smallest label, at most half the sheet. */
+function asLabel(search: BlockSearch, block: InkBounds): Choice | undefined {
+  const covered = search.codes.inside(block);
+  if (!covered || isSmallerThan(block, smallestLabelIn, search.cellsPerInch) || !fitsHalfSheet(block, search.map)) return undefined;
+  const stock = isLabelSized(block, search.cellsPerInch);
+  return { covered, stock: stock ? 1 : 0, other: stock ? 0 : 1, labels: [block] };
+}
+
+/** The union of blocks tight to their ink: tight to the ink of all of them. */
+const union = (a: InkBounds, b: InkBounds): InkBounds => ({
+  left: Math.min(a.left, b.left),
+  top: Math.min(a.top, b.top),
+  right: Math.max(a.right, b.right),
+  bottom: Math.max(a.bottom, b.bottom),
+});
+
+/**
+ * The best labels in a node: the node as one label, or its pieces in order, each run of them
+ * taken either as one label or, for a single piece, as that piece's own best labels.
+ */
+function choose(search: BlockSearch, work: Work, node: CutNode): Choice {
+  const whole = asLabel(search, node.block);
+  const { children } = node;
+  if (!children.length) return whole ?? none;
+  const [pageShort] = [Math.min(search.map.columns, search.map.rows)];
+  const along = (b: InkBounds) => (node.direction === "rows" ? b.bottom - b.top + 1 : b.right - b.left + 1);
+  // best[i]: the best labels among the first i pieces.
+  const best: Choice[] = [none];
+  const own = children.map((child) => choose(search, work, child));
+  for (let i = 1; i <= children.length; i++) {
+    let top = joined(best[i - 1], own[i - 1]);
+    // Runs of two or more pieces ending at piece i − 1, while they could still be a label.
+    let run = children[i - 1].block;
+    for (let j = i - 2; j >= 0; j--) {
+      const rule = node.between[j];
+      run = union(children[j].block, rule ? union(rule, run) : run);
+      work.spend(1);
+      if (along(run) > pageShort) break;
+      if (j === 0 && i === children.length) break; // the node itself, weighed apart
+      const label = asLabel(search, run);
+      if (label) {
+        const candidate = joined(best[j], label);
+        if (isBetter(candidate, top) > 0) top = candidate;
+      }
+    }
+    best.push(top);
   }
-  // A label's own blank band can be as wide as the gutter around it. When those cuts parted a
-  // barcode from the rest of its label, try each gutter alone, widest first. A sheet whose every
-  // piece holds a barcode is a sheet of small labels, and stays whole.
-  if (!splitBarcodes) return [];
-  const singles = byDirection.flat().sort((a, b) => width(b) - width(a));
-  for (const gutter of singles) {
-    const labels = cut(map, block, gutter.direction, [gutter]).flatMap((piece) => labelsIn(search, piece));
-    if (labels.length) return labels;
-  }
-  return [];
-}
-
-/** Whether the block is no larger than a label of the largest stock. */
-function isAtMostLabel(block: InkBounds, cellsPerInch: number): boolean {
-  const [short, long] = sides(block);
-  return labelStocks.some(([s, l]) => short <= shortSideRange[1] * s * cellsPerInch && long <= longSideRange[1] * l * cellsPerInch);
+  const pieces = best[children.length];
+  return whole && isBetter(whole, pieces) >= 0 ? whole : pieces;
 }
 
 function areAlike(blocks: InkBounds[]): boolean {
@@ -162,50 +259,21 @@ function areAlike(blocks: InkBounds[]): boolean {
 }
 
 /**
- * Labels printed smaller than the stock, several alike in a grid: a coded block between the
- * smallest label and the stock's size, unless cutting it gives two or more such blocks alike.
+ * Whether the block, cut into rows and each row into columns, at their dominant gutters or at all
+ * of them (stamps set out in groups), is a grid of many items alike in size and layout, each
+ * smaller than a label: stamps or small labels from one template. (Their codes are too small to be
+ * seen in every one of them.)
  */
-function gridLabelsIn(search: BlockSearch, block: InkBounds): InkBounds[] {
-  const { map, cellsPerInch } = search;
-  if (isSmallerThan(block, smallestLabelIn, cellsPerInch) || !search.holdsBarcode(block)) return [];
-  for (const list of gutterLists(search, block)) {
-    const found = cutDominant(map, block, list).flatMap((piece) => gridLabelsIn(search, piece));
-    if (found.length >= 2 && areAlike(found)) return found;
-  }
-  return isAtMostLabel(block, cellsPerInch) ? [block] : [];
-}
-
-/**
- * One label larger than the stock: the one part of the page holding barcodes, set apart by
- * gutters from parts that hold none, and no larger than half the sheet. Walks down from the
- * block while exactly one piece of a cut holds barcodes.
- */
-function codedPartIn(search: BlockSearch, block: InkBounds): InkBounds | undefined {
-  const { map, cellsPerInch } = search;
-  if (isSmallerThan(block, smallestLabelIn, cellsPerInch) || !search.holdsBarcode(block)) return undefined;
-  const [pageShort, pageLong] = [Math.min(map.columns, map.rows), Math.max(map.columns, map.rows)];
-  const [short, long] = sides(block);
-  if (short <= pageLong / 2 && long <= pageShort) return block;
-  for (const list of gutterLists(search, block)) {
-    const coded = cutDominant(map, block, list).filter((piece) => search.holdsBarcode(piece));
-    const part = coded.length === 1 ? codedPartIn(search, coded[0]) : undefined;
-    if (part) return part;
-  }
-  return undefined;
-}
-
-/**
- * Whether the block, cut into rows and each row into columns at their dominant gutters, is a grid
- * of many items alike in size and layout: stamps or small labels from one template. (Their codes
- * are too small to be seen in every one of them.)
- */
-function holdsManyItems(search: BlockSearch, block: InkBounds): boolean {
-  const split = (b: InkBounds, direction: Direction) => {
-    const list = gutters(search, b, direction);
-    return list.length ? cutDominant(search.map, b, list) : [b];
-  };
-  const items = split(block, "rows").flatMap((row) => split(row, "columns"));
-  return items.length >= manyItems && areAlike(items) && lookAlike(search.map, items);
+function holdsManyItems(search: BlockSearch, work: Work, block: InkBounds): boolean {
+  return [dominantShare, 0].some((share) => {
+    const split = (b: InkBounds, direction: Direction) => {
+      const list = gutters(search, work, b, direction);
+      return list.length ? cut(search.map, b, direction, list.filter((g) => width(g) >= share * width(list[0]))) : [b];
+    };
+    const items = split(block, "rows").flatMap((row) => split(row, "columns"));
+    return items.length >= manyItems && items.every((item) => isSmallerThan(item, smallestLabelIn, search.cellsPerInch)) &&
+      areAlike(items) && lookAlike(search.map, items);
+  });
 }
 
 /**
@@ -213,15 +281,13 @@ function holdsManyItems(search: BlockSearch, block: InkBounds): boolean {
  * are all coded, alike in size and layout and no smaller than the smallest label, each split
  * further the same way. Nothing when the block is one label.
  */
-function copiesIn(search: BlockSearch, block: InkBounds): InkBounds[] | undefined {
-  const { map, cellsPerInch } = search;
-  for (const list of gutterLists(search, block)) {
-    const pieces = cutDominant(map, block, list);
-    if (pieces.length < 2 || pieces.some((piece) => isSmallerThan(piece, smallestLabelIn, cellsPerInch))) continue;
-    if (!areAlike(pieces) || !pieces.every((piece) => search.holdsBarcode(piece)) || !lookAlike(map, pieces)) continue;
-    return pieces.flatMap((piece) => copiesIn(search, piece) ?? [piece]);
-  }
-  return undefined;
+function copiesIn(search: BlockSearch, work: Work, block: InkBounds): InkBounds[] | undefined {
+  const split = cutDominant(search, work, block);
+  if (!split || split.pieces.length < 2) return undefined;
+  const { pieces } = split;
+  if (pieces.some((piece) => isSmallerThan(piece, smallestLabelIn, search.cellsPerInch))) return undefined;
+  if (!areAlike(pieces) || !pieces.every((piece) => search.codes.inside(piece) > 0) || !lookAlike(search.map, pieces)) return undefined;
+  return pieces.flatMap((piece) => copiesIn(search, work, piece) ?? [piece]);
 }
 
 /** Labels in reading order of the page as viewed: rows from the top, each row from the left. */
@@ -236,16 +302,23 @@ function readingOrder(labels: InkBounds[]): InkBounds[] {
 }
 
 /**
- * The labels of the sheet, in reading order, found by walking down from `whole` (the bounds of all
- * the ink): label-sized blocks holding a barcode (a label-sized block ends the walk, so does one
- * smaller than any label; a larger one is cut at its gutters); else smaller labels alike in a
- * grid; else the one coded part set apart from the rest, up to half the sheet. Empty when there
- * is none, or when what was found is a sheet of many small coded items: such a sheet stays whole.
+ * The labels of the sheet whose ink lies in `whole`, in reading order; or none, and why the sheet
+ * prints whole. Every barcode of the page is in a label, or the sheet prints whole.
  */
-export function findLabelBlocks(search: BlockSearch, whole: InkBounds): InkBounds[] {
-  let labels = labelsIn(search, whole);
-  if (!labels.length) labels = gridLabelsIn(search, whole);
-  if (!labels.length) labels = [codedPartIn(search, whole)].filter((part): part is InkBounds => part !== undefined);
-  if (labels.some((label) => holdsManyItems(search, label))) return [];
-  return readingOrder(labels);
+export function findLabelBlocks(search: BlockSearch, whole: InkBounds): LabelBlocks {
+  const { codes } = search;
+  if (!codes.total) return { labels: [], whole: "no codes" };
+  const work = new Work(search.budget ?? searchBudget);
+  try {
+    if (holdsManyItems(search, work, whole)) return { labels: [], whole: "many items" };
+    const choice = choose(search, work, cutTree(search, work, whole));
+    if (!choice.labels.length) return { labels: [], whole: "no label" };
+    if (choice.covered < codes.total) return { labels: [], whole: "codes outside labels" };
+    if (choice.labels.some((label) => holdsManyItems(search, work, label))) return { labels: [], whole: "many items" };
+    const labels = choice.labels.flatMap((label) => (isLabelSized(label, search.cellsPerInch) && copiesIn(search, work, label)) || [label]);
+    return { labels: readingOrder(labels) };
+  } catch (error) {
+    if (error instanceof OutOfWork) return { labels: [], whole: "too busy" };
+    throw error;
+  }
 }

@@ -8,6 +8,9 @@ export type ParseMethod = "embedded-image" | "page-crop";
 /** A label printer's resolution in dots per inch: 8 or 12 dots a millimetre. */
 export type PrinterDpi = 203 | 300;
 
+/** Why a sheet prints whole rather than label by label. */
+export type WholeSheetReason = "no codes" | "no label" | "codes outside labels" | "many items" | "too busy";
+
 /** A label ready to print. */
 export interface LabelCandidate {
   fileName: string;
@@ -20,6 +23,8 @@ export interface LabelCandidate {
   labelPreviewUrl: string;
   /** Every finished label of the sheet, in reading order, the first being `labelPreviewUrl`; each prints on a page of its own. */
   labelUrls: string[];
+  /** Why the sheet prints whole on one page, when a page render found no labels to take out of it. */
+  wholeSheet?: WholeSheetReason;
   /** The printer resolution the print images are made for. */
   printDpi: PrinterDpi;
   /**

@@ -1,0 +1,25 @@
+// The crops of a sheet's labels from the pixels of its render: the ink map, the barcode ink and the
+// block search, with no canvas or page: it runs in a worker as well as here.
+import { findCodeSeeds } from "./barcodeInk";
+import { cellSize, inkMap } from "./inkMap";
+import type { WholeSheetReason } from "../shared/types";
+import { findLabelBlocks } from "./labelBlocks";
+import { cropRect, type Rect } from "./labelLayout";
+
+export interface LabelCrops {
+  /** One crop for each label, in reading order; or the one crop around all of the ink; empty when there is none. */
+  crops: Rect[];
+  /** Why the sheet prints whole, when it has ink and no labels were taken out of it. */
+  whole?: WholeSheetReason;
+}
+
+/** The label crops of a width × height render at `pxPerInch`, from its RGBA pixels. */
+export function labelCropsOf(pixels: Uint8ClampedArray, width: number, height: number, pxPerInch: number): LabelCrops {
+  const map = inkMap(pixels, width, height);
+  const all = map.tighten({ left: 0, top: 0, right: map.columns - 1, bottom: map.rows - 1 });
+  if (!all) return { crops: [] };
+  const codes = findCodeSeeds(map, pxPerInch);
+  const { labels, whole } = findLabelBlocks({ map, cellsPerInch: pxPerInch / cellSize, codes }, all);
+  const blocks = labels.length ? labels : [all];
+  return { crops: blocks.map((cells) => cropRect(map.pixelBounds(cells)!, width, height)), ...(whole && { whole }) };
+}
