@@ -7,10 +7,11 @@ import { chromiumBrowser } from "./vitest.config.ts";
 export default defineConfig({
   ...viteConfig,
   server: { fs: { allow: [".."] } },
-  optimizeDeps: { include: ["pdfjs-dist", "pdf-lib", "bwip-js/generic"] },
+  optimizeDeps: { include: ["pdfjs-dist", "pdf-lib", "bwip-js/generic", "fast-check"] },
   test: {
     include: ["../bench/**/*.bench.browser.ts"],
     globalSetup: ["../bench/extract/hostile.setup.ts"],
+    provide: { sheets: Number(process.env.SHEETS ?? 0), sheetSeed: Number(process.env.SEED ?? 0) },
     testTimeout: 600_000,
     browser: { ...chromiumBrowser, commands: { resetPeakMemory, peakMemoryMb } },
   },

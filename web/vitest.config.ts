@@ -68,6 +68,8 @@ export default defineConfig({
           name: "browser",
           include: ["**/*.browser.test.{ts,tsx}"],
           globalSetup: ["extract/testing/testPdfs.setup.ts"],
+          // Generated sheets: SHEETS=N SEED=S runs N of them from seed S, beside the fixed ones.
+          provide: { sheets: Number(process.env.SHEETS ?? 0), sheetSeed: Number(process.env.SEED ?? 0) },
           exclude: ["**/node_modules/**"],
           browser: chromiumBrowser,
         },

@@ -16,7 +16,7 @@ export interface ModuleGrid {
   dark(column: number, row: number): boolean;
 }
 
-const quietZone: Record<Symbology, number> = { code128: 10, qrcode: 4, datamatrix: 2, pdf417: 2 };
+export const quietZone: Record<Symbology, number> = { code128: 10, qrcode: 4, datamatrix: 2, pdf417: 2 };
 
 type Raw = { sbs?: number[]; pixs?: number[]; pixx?: number; pixy?: number };
 
@@ -30,10 +30,13 @@ export function moduleGrid({ symbology, text }: Barcode): ModuleGrid {
     return { columns: bars.length + 2 * q, rows: 1, dark: (x) => bars[x - q] === true };
   }
   const { pixs = [], pixx = 0, pixy = 0 } = symbol;
+  // A stacked code's rows are several modules tall: its pixels hold each row once, its height all of them.
+  const stored = pixx ? pixs.length / pixx : 0;
+  const rowOf = (y: number) => Math.floor(((y - q) * stored) / pixy);
   return {
     columns: pixx + 2 * q,
     rows: pixy + 2 * q,
-    dark: (x, y) => x >= q && y >= q && x < pixx + q && y < pixy + q && pixs[(y - q) * pixx + (x - q)] === 1,
+    dark: (x, y) => x >= q && y >= q && x < pixx + q && y < pixy + q && pixs[rowOf(y) * pixx + (x - q)] === 1,
   };
 }
 

@@ -32,7 +32,7 @@ const black = rgb(0, 0, 0);
 const landscape = (size: [number, number]): [number, number] => [size[1], size[0]];
 
 /** One page being drawn, in the page's own coordinates (points, y upwards). */
-class Sheet {
+export class Sheet {
   private names = 0;
 
   private constructor(

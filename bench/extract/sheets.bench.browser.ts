@@ -1,0 +1,54 @@
+// The block search on generated sheets (seeded, as the tests make them): for each sheet, its page
+// render at 144 dpi searched as extraction searches it; what went wrong, by kind, and how long the
+// search took: median, 99th percentile and slowest, against the aims of 50 and 200 ms. SHEETS sets
+// how many (200 unless given), SEED the seed.
+import fc from "fast-check";
+import { getDocument } from "pdfjs-dist";
+import { inject, it } from "vitest";
+import { renderPage } from "../../web/extract/finish";
+import { labelCropsOf } from "../../web/extract/labelCrops";
+import { configurePdfEngine } from "../../web/extract/pdfEngine";
+import { cropHolds, faultsOf, generateSheet, sheetSpec } from "../../web/extract/testing/generatedSheets";
+
+declare module "vitest" {
+  export interface ProvidedContext {
+    sheets: number;
+    sheetSeed: number;
+  }
+}
+
+const percentile = (sorted: number[], p: number) => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
+
+it("prints the block search's faults and times on generated sheets", async () => {
+  configurePdfEngine();
+  const count = inject("sheets") || 200;
+  const specs = fc.sample(sheetSpec, { seed: inject("sheetSeed") || 20261216, numRuns: count });
+  const faults = new Map<string, number>();
+  const kinds = new Map<string, [number, number]>();
+  const times: number[] = [];
+  let wrong = 0;
+  for (const spec of specs) {
+    const sheet = await generateSheet(spec);
+    const task = getDocument({ data: sheet.bytes.slice() });
+    const render = await renderPage(await (await task.promise).getPage(1), 2);
+    const { data } = render.getContext("2d")!.getImageData(0, 0, render.width, render.height);
+    const start = performance.now();
+    const { crops } = labelCropsOf(data, render.width, render.height, 144);
+    times.push(performance.now() - start);
+    await task.destroy();
+    const found = faultsOf(sheet, crops.map((c) => cropHolds({ x: c.x / 2, y: c.y / 2, width: c.width / 2, height: c.height / 2 })));
+    const kind = spec.stamps ? "stamp sheet" : `${sheet.labels} label${sheet.labels === 1 ? "" : "s"}`;
+    const [n, bad] = kinds.get(kind) ?? [0, 0];
+    kinds.set(kind, [n + 1, bad + (found.length ? 1 : 0)]);
+    if (found.length) wrong++;
+    for (const fault of found) faults.set(fault, (faults.get(fault) ?? 0) + 1);
+  }
+  times.sort((a, b) => a - b);
+  const share = (n: number, of: number) => `${((100 * n) / of).toFixed(1)} %`;
+  const rows = [`generated sheets: ${count}, wrong ${wrong} (${share(wrong, count)})`];
+  for (const [kind, [n, bad]] of [...kinds].sort()) rows.push(`  ${kind.padEnd(12)} ${String(n).padStart(5)} sheets, wrong ${String(bad).padStart(4)} (${share(bad, n)})`);
+  for (const [fault, n] of [...faults].sort((a, b) => b[1] - a[1])) rows.push(`  fault: ${fault.padEnd(20)} ${String(n).padStart(4)} (${share(n, count)})`);
+  const ms = (v: number) => `${v.toFixed(1)} ms`;
+  rows.push(`block search on generated sheets: median ${ms(percentile(times, 0.5))}, 99th percentile ${ms(percentile(times, 0.99))} (aim ≤ 50 ms), slowest ${ms(times[times.length - 1])} (aim ≤ 200 ms)`);
+  console.log(`\n${rows.join("\n")}\n`);
+}, 3_600_000);

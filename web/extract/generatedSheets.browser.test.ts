@@ -1,0 +1,96 @@
+// Sheets nobody here has seen, made at random from fixed seeds: the block search on the render of
+// each of 40 (how many it gets wrong may not rise), and the whole extraction of sheets whose labels
+// stand apart, with every code read back from the 203 dpi print image. Each label must print on a
+// page of its own, a stamp sheet whole, and no page may hold nothing but decoration. SHEETS=N
+// SEED=S runs N sheets of the second from seed S; fast-check shrinks a failing sheet to a small
+// one, which then joins the table below.
+import fc from "fast-check";
+import { getDocument } from "pdfjs-dist";
+import { beforeAll, describe, expect, inject, it } from "vitest";
+import { extractLabel } from "./extractLabel";
+import { renderPage } from "./finish";
+import { labelCropsOf } from "./labelCrops";
+import { configurePdfEngine } from "./pdfEngine";
+import { readBarcodes } from "./testing/barcodeReader";
+import { canvasFromUrl } from "./testing/canvasProbe";
+import { apartSheetSpec, cropHolds, faultsOf, generateSheet, type GeneratedSheet, type SheetSpec, sheetSpec } from "./testing/generatedSheets";
+
+declare module "vitest" {
+  export interface ProvidedContext {
+    sheets: number;
+    sheetSeed: number;
+  }
+}
+
+beforeAll(() => configurePdfEngine());
+
+const extra = inject("sheets");
+const runs = (fixed: number) => ({ seed: extra ? inject("sheetSeed") : 20261216, numRuns: extra || fixed, endOnFailure: true });
+const describeSheet = (sheet: GeneratedSheet) => JSON.stringify(sheet.spec);
+
+/** The block search on the sheet's render at 144 dpi, as extraction runs it: each crop, in points. */
+async function searchedPages(sheet: GeneratedSheet) {
+  const task = getDocument({ data: sheet.bytes.slice() });
+  try {
+    const render = await renderPage(await (await task.promise).getPage(1), 2);
+    const { data } = render.getContext("2d")!.getImageData(0, 0, render.width, render.height);
+    const { crops, whole } = labelCropsOf(data, render.width, render.height, 144);
+    return { whole, pages: crops.map((crop) => cropHolds({ x: crop.x / 2, y: crop.y / 2, width: crop.width / 2, height: crop.height / 2 })) };
+  } finally {
+    await task.destroy();
+  }
+}
+
+/** The whole extraction: the codes read from each page's 203 dpi print image. */
+async function printedPages(sheet: GeneratedSheet) {
+  const result = await extractLabel(new File([sheet.bytes as BlobPart], "sheet.pdf", { type: "application/pdf" }));
+  if (!result.ok) throw new Error(result.reason);
+  const pages = [];
+  for (const url of await result.candidate.printImages) {
+    const dots = await canvasFromUrl(url);
+    const read = readBarcodes(dots.getContext("2d")!.getImageData(0, 0, dots.width, dots.height).data, dots.width, dots.height);
+    pages.push(({ barcode }: { barcode: { symbology: string; text: string } }) =>
+      read.some((code) => code.symbology === barcode.symbology && code.text === barcode.text));
+  }
+  return { pages, result };
+}
+
+/** How many of the 40 sheets the search got wrong when this test was written; lower it as the search improves. */
+const wrongOfForty = 12;
+
+// Sheets a failing run shrank to, kept so that they never fail again.
+const regressions: [string, SheetSpec][] = [];
+
+describe("generated sheets", () => {
+  // The block search does not yet part every layout the generator makes (touching labels, crop
+  // marks, small labels among text, a PDF417 alone on a small label): on these 40 sheets from the
+  // whole range it may go wrong on no more sheets than it did when this was written, and never
+  // runs out of work.
+  it("the block search goes wrong on no more of 40 generated sheets than it did, and always finishes", async () => {
+    const specs = fc.sample(sheetSpec, { seed: 20261216, numRuns: 40 });
+    const wrong: string[] = [];
+    for (const spec of specs) {
+      const sheet = await generateSheet(spec);
+      const { pages, whole } = await searchedPages(sheet);
+      expect(whole, describeSheet(sheet)).not.toBe("too busy");
+      if (faultsOf(sheet, pages).length) wrong.push(describeSheet(sheet));
+    }
+    expect(wrong.length, wrong.join("\n")).toBeLessThanOrEqual(wrongOfForty);
+  }, 600_000);
+
+  it("on sheets whose labels stand apart, every label prints on a page of its own, and all its codes read from the 203 dpi dots", async () => {
+    await fc.assert(
+      fc.asyncProperty(apartSheetSpec, async (spec) => {
+        const sheet = await generateSheet(spec);
+        const { pages } = await printedPages(sheet);
+        expect(faultsOf(sheet, pages), describeSheet(sheet)).toEqual([]);
+      }),
+      runs(6),
+    );
+  }, 600_000);
+
+  it.each(regressions)("%s", async (_, spec) => {
+    const sheet = await generateSheet(spec);
+    expect(faultsOf(sheet, (await printedPages(sheet)).pages)).toEqual([]);
+  });
+});
