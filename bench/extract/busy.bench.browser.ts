@@ -3,12 +3,12 @@
 // Each is read by extractLabel as the app reads it, with a heartbeat every 10 ms to catch the
 // page's longest stall, beside PDF.js alone loading and drawing the same page at the page-crop
 // scale: medians of 5. Aims: the outcome within 0.5 s of PDF.js alone, longest stall ≤ 0.2 s.
-import { getDocument } from "pdfjs-dist";
 import { it } from "vitest";
 import { extractLabel } from "../../web/extract/extractLabel";
 import { configurePdfEngine } from "../../web/extract/pdfEngine";
 import { Sheet } from "../../web/extract/testing/carrierPdfs";
 import { a4 } from "../../web/extract/testing/testPdfs";
+import { heartbeat, pdfJsAlone } from "./pageTiming";
 
 const runs = 5;
 
@@ -30,32 +30,12 @@ async function busyPage(kind: "rows" | "boxes", count: number): Promise<Uint8Arr
   return sheet.save();
 }
 
-async function pdfJsAlone(bytes: Uint8Array): Promise<number> {
-  const start = performance.now();
-  const task = getDocument({ data: bytes.slice() });
-  const page = await (await task.promise).getPage(1);
-  const viewport = page.getViewport({ scale: 2 });
-  const canvas = document.createElement("canvas");
-  canvas.width = Math.ceil(viewport.width);
-  canvas.height = Math.ceil(viewport.height);
-  await page.render({ canvas, canvasContext: canvas.getContext("2d")!, viewport }).promise;
-  const elapsed = performance.now() - start;
-  await task.destroy();
-  return elapsed;
-}
-
 async function readWithHeartbeat(bytes: Uint8Array) {
-  let last = performance.now();
-  let stall = 0;
-  const beat = setInterval(() => {
-    const now = performance.now();
-    stall = Math.max(stall, now - last);
-    last = now;
-  }, 10);
+  const stop = heartbeat(10);
   const start = performance.now();
   const result = await extractLabel(new File([bytes as BlobPart], "busy.pdf", { type: "application/pdf" }));
   const elapsed = performance.now() - start;
-  clearInterval(beat);
+  const stall = stop();
   if (result.ok) await result.candidate.printImages;
   const outcome = result.ok ? `${result.candidate.labelUrls.length} page${result.candidate.labelUrls.length > 1 ? "s" : ""}${result.candidate.wholeSheet ? ` (whole: ${result.candidate.wholeSheet})` : ""}` : result.reason;
   return { elapsed, stall, outcome };

@@ -5,7 +5,7 @@
 // scale 2. The whole-ink crop the block search replaced is timed on the same render for comparison.
 // The print images (each label on a 203 or a 300 dpi printer's dots, one bit a dot, as a PNG) are
 // timed beside them; extractLabel makes the 203 dpi ones after it has offered the label.
-import { getDocument, type PDFPageProxy } from "pdfjs-dist";
+import { getDocument } from "pdfjs-dist";
 import { it } from "vitest";
 import { chooseLabelImage, collectImagePlacements } from "../../web/extract/drawingScan";
 import { extractLabel } from "../../web/extract/extractLabel";
@@ -16,6 +16,7 @@ import { imagePrintUrl, pageCropPrintUrl } from "../../web/extract/printImage";
 import { awaitImageObject, imageToCanvas } from "../../web/extract/rasterise";
 import { fourA6SheetPdf, quarterSheetLabelPdf } from "../../web/extract/testing/carrierPdfs";
 import { vectorLabelPdf } from "../../web/extract/testing/testPdfs";
+import { pdfJsAlone } from "./pageTiming";
 
 const runs = 20;
 const stages = [
@@ -87,20 +88,6 @@ async function timedStages(file: File): Promise<Timings> {
   return t;
 }
 
-async function pdfJsAlone(file: File): Promise<number> {
-  const start = performance.now();
-  const task = getDocument({ data: new Uint8Array(await file.arrayBuffer()) });
-  const page: PDFPageProxy = await (await task.promise).getPage(1);
-  const viewport = page.getViewport({ scale: 2 });
-  const canvas = document.createElement("canvas");
-  canvas.width = Math.ceil(viewport.width);
-  canvas.height = Math.ceil(viewport.height);
-  await page.render({ canvas, canvasContext: canvas.getContext("2d")!, viewport }).promise;
-  const elapsed = performance.now() - start;
-  await task.destroy();
-  return elapsed;
-}
-
 /** Time to the offered label; the print images follow it, and are waited for apart. */
 async function extractOnly(file: File): Promise<number> {
   const start = performance.now();
@@ -127,7 +114,7 @@ it("prints stage timings and ratios", async () => {
     for (const key of keys) {
       const t = await timedStages(files[key]);
       t["extractLabel"] = await extractOnly(files[key]);
-      t["PDF.js alone"] = await pdfJsAlone(files[key]);
+      t["PDF.js alone"] = await pdfJsAlone(new Uint8Array(await files[key].arrayBuffer()));
       samples[key].push(t);
     }
   }

@@ -8,6 +8,7 @@ import { extractLabel, readingTimeLimitMs } from "../../web/extract/extractLabel
 import { configurePdfEngine } from "../../web/extract/pdfEngine";
 import { hostileFile, type HostilePdf } from "../../web/extract/testing/hostileFixtures";
 import { imagesPdf, labelAt } from "../../web/extract/testing/testPdfs";
+import { heartbeat } from "./pageTiming";
 
 const files: [HostilePdf, string][] = [
   ["hugeBitLabel", "20000 × 30000 one-bit label image"],
@@ -28,19 +29,12 @@ declare module "vitest/browser" {
 
 async function timed(file: File) {
   await commands.resetPeakMemory();
-  let last = performance.now();
-  let longest = 0;
-  const beat = setInterval(() => {
-    const now = performance.now();
-    longest = Math.max(longest, now - last);
-    last = now;
-  }, 50);
+  const stop = heartbeat(50);
   const start = performance.now();
   const result = await extractLabel(file);
   const offered = performance.now() - start;
   if (result.ok) await result.candidate.printImages;
-  clearInterval(beat);
-  longest = Math.max(longest, performance.now() - last);
+  const longest = stop();
   const peakMb = await commands.peakMemoryMb();
   return { outcome: result.ok ? `label (${result.candidate.parseMethod})` : `refused: ${result.reason.split(" — ")[0]}`, offered, longest, peakMb };
 }

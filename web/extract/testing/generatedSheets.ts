@@ -173,7 +173,7 @@ function drawLabel(sheet: Sheet, spec: LabelSpec, index: number, serial: number,
     }
     let x = margin;
     if (!codes.length && !matrices.length) {
-      // Whatever the spec asked for, a label carries a code.
+      // Whatever codes were asked for, a label carries one.
       const barcode = fittedCode("code128", `${serial}${index}${serial * 3}`, inner, 1)!;
       sheet.bars(barcode, margin, floor, 1, 0.5 * inch);
       codes.push({ barcode, owner: index, box: codeBox(at, spec.turned, barcode, 1, margin, floor, moduleGrid(barcode).columns, 0.5 * inch) });
