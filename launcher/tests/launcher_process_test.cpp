@@ -1,5 +1,6 @@
 // The launcher as a real process: a fake URL opener on PATH records what it was given, the
 // terminal message box is dismissed through standard input.
+#include <algorithm>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
@@ -189,15 +190,21 @@ class LauncherProcess : public testing::Test {
         std::ofstream(where) << "#!/bin/sh\necho \"$@\" >> '" << (dir / "opened").string() << "'\n";
         fs::permissions(where, fs::perms::owner_all);
     }
-    std::string opened() {
+    // What the fake openers wrote, once it holds `lines` whole lines or time runs out: openers
+    // run detached, so a launcher may be waiting in its box before its opener has written.
+    std::string opened(std::size_t lines = 1) {
         auto deadline = std::chrono::steady_clock::now() + patience;
-        while (!fs::exists(dir / "opened") && std::chrono::steady_clock::now() < deadline)
+        std::string text;
+        while (true) {
+            std::ifstream in(dir / "opened");
+            std::stringstream read;
+            read << in.rdbuf();
+            text = read.str();
+            if (std::count(text.begin(), text.end(), '\n') >= static_cast<std::ptrdiff_t>(lines) ||
+                std::chrono::steady_clock::now() >= deadline)
+                return text;
             std::this_thread::sleep_for(10ms);
-        std::this_thread::sleep_for(50ms);
-        std::ifstream in(dir / "opened");
-        std::stringstream text;
-        text << in.rdbuf();
-        return text.str();
+        }
     }
     std::string systemPath() { return (dir / "bin").string() + ":/usr/bin:/bin"; }
 
@@ -299,7 +306,7 @@ TEST_F(LauncherProcess, TwoLaunchersGetTwoPorts) {
     ASSERT_TRUE(first && second);
     first->stderrUntil("to close Parcelot.");
     second->stderrUntil("to close Parcelot.");
-    std::string urls = opened();
+    std::string urls = opened(2);
     std::regex port(R"(:([0-9]+)/)");
     std::set<std::string> ports;
     for (std::sregex_iterator it(urls.begin(), urls.end(), port), end; it != end; ++it) ports.insert((*it)[1]);
