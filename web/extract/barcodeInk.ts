@@ -40,38 +40,59 @@ interface Lines {
 }
 
 /**
+ * Whether the tall bars `bars[k..k+3]` (start and end pixel of each, in pairs) open or close a
+ * stacked code: one bar at least five times as wide as the three beside it, those three and the
+ * gaps between all four alike in width, as the start and stop patterns of a PDF417 symbol run down
+ * its whole height while its rows between them differ. `step` 1 reads them left to right, −1 right
+ * to left.
+ */
+function isStackedEdge(bars: number[], k: number, step: 1 | -1): boolean {
+  const bar = (i: number) => bars[2 * i + 1] - bars[2 * i];
+  const gap = (i: number) => bars[2 * i + 2] - bars[2 * i + 1];
+  const wide = step === 1 ? k : k + 3;
+  const thin = step === 1 ? [k + 1, k + 2, k + 3] : [k, k + 1, k + 2];
+  const module = (bar(thin[0]) + bar(thin[1]) + bar(thin[2])) / 3;
+  const fine = [...thin.map(bar), gap(k), gap(k + 1), gap(k + 2)];
+  return bar(wide) >= 5 * module && bar(wide) <= 11 * module && fine.every((w) => w >= 0.5 * module && w <= 2 * module);
+}
+
+/**
  * Every place a line holds at least `minBars` bars, each dark over the last `tall` lines, with
- * narrow gaps between them: `seen(u, v)` at the middle of the run of bars, `tall / 2` lines back.
- * Every fourth line is read: a bar is tall when it is dark on every line read across `tall`.
+ * narrow gaps between them, or the start or stop pattern of a stacked code: `seen(u, v)` at the
+ * middle of the run of bars, `tall / 2` lines back. Every fourth line is read: a bar is tall when
+ * it is dark on every line read across `tall`.
  */
 function findBars(dark: Uint8Array, { across, lines, stepU, stepV }: Lines, { tall, widest }: Sizes, seen: (u: number, v: number) => void) {
   const runs = new Int32Array(across);
   const needed = tall >> 2;
+  // The tall bars of one line: start and end pixel of each.
+  const bars: number[] = [];
   for (let v = 0; v < lines; v += 4) {
     const line = v * stepV;
     for (let u = 0; u < across; u++) runs[u] = darkAt(dark, line + u * stepU) ? runs[u] + 1 : 0;
     if (v < tall - 1) continue;
-    let bars = 0;
-    let first = 0;
+    bars.length = 0;
     for (let u = 0; u < across; ) {
       const inBar = runs[u] >= needed;
       let end = u;
       while (end < across && runs[end] >= needed === inBar) end++;
-      if (inBar) {
-        if (end - u > widest) {
-          if (bars >= minBars) seen((first + u) >> 1, v - (tall >> 1));
-          bars = 0;
-        } else {
-          if (bars === 0) first = u;
-          bars++;
-        }
-      } else if (end - u > widest) {
-        if (bars >= minBars) seen((first + u) >> 1, v - (tall >> 1));
-        bars = 0;
-      }
+      if (inBar) bars.push(u, end);
       u = end;
     }
-    if (bars >= minBars) seen((first + across) >> 1, v - (tall >> 1));
+    const back = v - (tall >> 1);
+    // Runs of bars parted by narrow gaps.
+    let first = 0;
+    for (let k = 0; k < bars.length / 2; k++) {
+      const last = k + 1 === bars.length / 2 || bars[2 * k + 2] - bars[2 * k + 1] > widest || bars[2 * k + 1] - bars[2 * k] > widest;
+      if (!last) continue;
+      const count = k - first + (bars[2 * k + 1] - bars[2 * k] > widest ? 0 : 1);
+      if (count >= minBars) seen((bars[2 * first] + bars[2 * (first + count) - 1]) >> 1, back);
+      first = k + 1;
+    }
+    for (let k = 0; k + 3 < bars.length / 2; k++) {
+      if (bars[2 * k + 7] - bars[2 * k] > 3 * widest) continue;
+      if (isStackedEdge(bars, k, 1) || isStackedEdge(bars, k, -1)) seen((bars[2 * k] + bars[2 * k + 7]) >> 1, back);
+    }
   }
 }
 

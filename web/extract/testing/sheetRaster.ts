@@ -37,6 +37,32 @@ export class SheetRaster {
     return this;
   }
 
+  /**
+   * A stacked code of `m`-pixel modules, `rows` rows 3 modules tall: a start pattern (a bar 8
+   * modules wide, then three of 1), `columns` columns of scrambled modules, a closing bar;
+   * mirrored left to right when `mirrored`, as the symbol upside down reads along a line.
+   */
+  stacked(x: number, y: number, columns: number, rows: number, { m = 2, mirrored = false } = {}): this {
+    const width = (17 + columns * 17 + 2) * m;
+    const bar = (at: number, w: number, top: number, h: number) => this.fill(mirrored ? x + width - at - w : x + at, top, w, h);
+    const height = rows * 3 * m;
+    [[0, 8], [9, 1], [11, 1], [13, 1]].forEach(([at, w]) => bar(at * m, w * m, y, height));
+    for (let r = 0; r < rows; r++) {
+      for (let c = 0; c < columns * 17; c++) if (((r * 11 + c * 5 + r * c) * 2654435761) >>> 31) bar((17 + c) * m, m, y + r * 3 * m, 3 * m);
+    }
+    bar((17 + columns * 17) * m, 2 * m, y, height);
+    return this;
+  }
+
+  /** The raster turned a quarter: its rows become columns. */
+  turned(): SheetRaster {
+    const out = new SheetRaster(this.height, this.width);
+    for (let y = 0; y < this.height; y++) {
+      for (let x = 0; x < this.width; x++) out.data.set(this.data.subarray((y * this.width + x) * 4, (y * this.width + x) * 4 + 4), (x * this.height + y) * 4);
+    }
+    return out;
+  }
+
   /** Lines of "words": short dark runs `size` pixels tall, a line every 1.5 × size pixels. */
   text(x: number, y: number, width: number, lines: number, size = 12): this {
     for (let line = 0; line < lines; line++) {
