@@ -1,10 +1,11 @@
 // The labels on a sheet that holds more than one thing. The page's ink is cut at its blank bands
-// (gutters) into a tree of blocks, built once; then, in each block, runs of its neighbouring pieces
-// are weighed as labels: coded, at least 2 × 3 inches and at most half the sheet. The choice covers
-// as many of the page's barcodes as it can, then holds as many blocks of a label stock's size as it
-// can, then as many labels as it can. A sheet whose barcodes are not all in labels, or whose labels
-// are many small coded items alike (stamps), prints whole, and so does one too busy to search in
-// the work allowed. Blocks are rectangles of the ink map's cells.
+// (gutters), along either direction, into pieces; runs of neighbouring pieces are weighed as
+// labels: coded, at least 2 × 3 inches and at most half the sheet, and each piece's own labels the
+// same way, every block once. The choice covers as many of the page's barcodes as it can, then
+// holds as many blocks of a label stock's size as it can, then as many labels as it can. A sheet
+// whose barcodes are not all in labels, or whose labels are many small coded items alike (stamps),
+// prints whole, and so does one too busy to search in the work allowed. Blocks are rectangles of
+// the ink map's cells.
 import { lookAlike } from "./blockLayout";
 import type { CodeSeeds } from "./barcodeInk";
 import type { InkBounds } from "./inkBounds";
@@ -55,17 +56,6 @@ interface Gutter {
   /** First and last blank line, in page coordinates. */
   from: number;
   to: number;
-}
-
-/**
- * A block of the cut tree and the pieces its gutters cut it into, along `direction`; `between[i]`
- * is the ink (thin rules and cut lines) in the gutter after piece i, if any.
- */
-interface CutNode {
-  block: InkBounds;
-  direction: Direction;
-  children: CutNode[];
-  between: (InkBounds | undefined)[];
 }
 
 class OutOfWork extends Error {}
@@ -163,25 +153,54 @@ function cutDominant(search: BlockSearch, work: Work, block: InkBounds): { direc
 }
 
 /**
- * The cut tree below `block`. A piece cut again in the same direction (at narrower gutters) gives
- * its pieces to its parent, so that runs of neighbours can be weighed across gutters of any width.
- * Blocks smaller than the smallest label are not cut: no label lies inside them.
+ * The block cut along one direction at its dominant gutters of that direction, a piece whose own
+ * widest gutter runs the same way giving its pieces in its place (so that runs of neighbours can be
+ * weighed across gutters of any width); and the ink (thin rules and cut lines) in the gutter after
+ * each piece.
  */
-function cutTree(search: BlockSearch, work: Work, block: InkBounds): CutNode {
-  const split = isSmallerThan(block, smallestLabelIn, search.cellsPerInch) ? undefined : cutDominant(search, work, block);
-  if (!split || split.pieces.length < 2) return { block, direction: split?.direction ?? "rows", children: [], between: [] };
-  const { direction } = split;
-  const children = split.pieces
-    .map((piece) => cutTree(search, work, piece))
-    .flatMap((child) => (child.direction === direction && child.children.length ? child.children : [child]));
-  const between = children.slice(1).map(({ block: next }, i) => {
-    const previous = children[i].block;
-    work.spend(direction === "rows" ? next.top - previous.bottom : next.left - previous.right);
-    return search.map.tighten(direction === "rows"
-      ? { ...block, top: previous.bottom + 1, bottom: next.top - 1 }
-      : { ...block, left: previous.right + 1, right: next.left - 1 });
+interface Split {
+  direction: Direction;
+  pieces: InkBounds[];
+  between: (InkBounds | undefined)[];
+}
+
+function piecesAlong(search: BlockSearch, work: Work, block: InkBounds, direction: Direction, everyGutter: boolean): InkBounds[] {
+  const list = gutters(search, work, block, direction);
+  if (!list.length) return [block];
+  const pieces = cut(search.map, block, direction, everyGutter ? list : list.filter((g) => width(g) >= dominantShare * width(list[0])));
+  work.spend(pieces.length);
+  return pieces.flatMap((piece) =>
+    everyGutter || (!isSmallerThan(piece, smallestLabelIn, search.cellsPerInch) && cutDominant(search, work, piece)?.direction === direction)
+      ? piecesAlong(search, work, piece, direction, everyGutter)
+      : [piece]);
+}
+
+/**
+ * The block's splits along each direction: at its dominant gutters first, then at every gutter
+ * (an unframed label's blank band may be wider than the gutter to its neighbour), the direction of
+ * its widest gutter first; none for a block smaller than the smallest label, which holds no label.
+ * The first split that scores best wins.
+ */
+function splitsOf(search: BlockSearch, work: Work, block: InkBounds): Split[] {
+  if (isSmallerThan(block, smallestLabelIn, search.cellsPerInch)) return [];
+  const first = cutDominant(search, work, block)?.direction;
+  if (!first) return [];
+  const second = first === "rows" ? "columns" : "rows";
+  const seen = new Set<string>();
+  return ([[first, false], [second, false], [first, true], [second, true]] as const).flatMap(([direction, everyGutter]) => {
+    const pieces = piecesAlong(search, work, block, direction, everyGutter);
+    const key = `${direction} ${pieces.map((p) => `${p.left},${p.top},${p.right},${p.bottom}`).join(" ")}`;
+    if (pieces.length < 2 || seen.has(key)) return [];
+    seen.add(key);
+    const between = pieces.slice(1).map((next, i) => {
+      const previous = pieces[i];
+      work.spend(direction === "rows" ? next.top - previous.bottom : next.left - previous.right);
+      return search.map.tighten(direction === "rows"
+        ? { ...block, top: previous.bottom + 1, bottom: next.top - 1 }
+        : { ...block, left: previous.right + 1, right: next.left - 1 });
+    });
+    return [{ direction, pieces, between }];
   });
-  return { block, direction, children, between };
 }
 
 /** Labels chosen inside a block, and what they score: barcodes covered, then stock-sized labels, then labels. */
@@ -218,38 +237,43 @@ const union = (a: InkBounds, b: InkBounds): InkBounds => ({
 });
 
 /**
- * The best labels in a node: the node as one label, or its pieces in order, each run of them
- * taken either as one label or, for a single piece, as that piece's own best labels.
+ * The best labels in a block: the block as one label, or, along either direction, its pieces in
+ * order, each run of them taken either as one label or, for a single piece, as that piece's own
+ * best labels. Each block is weighed once.
  */
-function choose(search: BlockSearch, work: Work, node: CutNode): Choice {
-  const whole = asLabel(search, node.block);
-  const { children } = node;
-  if (!children.length) return whole ?? none;
-  const [pageShort] = [Math.min(search.map.columns, search.map.rows)];
-  const along = (b: InkBounds) => (node.direction === "rows" ? b.bottom - b.top + 1 : b.right - b.left + 1);
-  // best[i]: the best labels among the first i pieces.
-  const best: Choice[] = [none];
-  const own = children.map((child) => choose(search, work, child));
-  for (let i = 1; i <= children.length; i++) {
-    let top = joined(best[i - 1], own[i - 1]);
-    // Runs of two or more pieces ending at piece i − 1, while they could still be a label.
-    let run = children[i - 1].block;
-    for (let j = i - 2; j >= 0; j--) {
-      const rule = node.between[j];
-      run = union(children[j].block, rule ? union(rule, run) : run);
-      work.spend(1);
-      if (along(run) > pageShort) break;
-      if (j === 0 && i === children.length) break; // the node itself, weighed apart
-      const label = asLabel(search, run);
-      if (label) {
-        const candidate = joined(best[j], label);
-        if (isBetter(candidate, top) > 0) top = candidate;
+function choose(search: BlockSearch, work: Work, block: InkBounds, weighed: Map<string, Choice>): Choice {
+  const key = `${block.left},${block.top},${block.right},${block.bottom}`;
+  const known = weighed.get(key);
+  if (known) return known;
+  work.spend(1);
+  const pageShort = Math.min(search.map.columns, search.map.rows);
+  let top = asLabel(search, block) ?? none;
+  for (const { direction, pieces, between } of splitsOf(search, work, block)) {
+    const along = (b: InkBounds) => (direction === "rows" ? b.bottom - b.top + 1 : b.right - b.left + 1);
+    // best[i]: the best labels among the first i pieces.
+    const best: Choice[] = [none];
+    for (let i = 1; i <= pieces.length; i++) {
+      let bestHere = joined(best[i - 1], choose(search, work, pieces[i - 1], weighed));
+      // Runs of two or more pieces ending at piece i − 1, while they could still be a label.
+      let run = pieces[i - 1];
+      for (let j = i - 2; j >= 0; j--) {
+        const rule = between[j];
+        run = union(pieces[j], rule ? union(rule, run) : run);
+        work.spend(1);
+        if (along(run) > pageShort) break;
+        if (j === 0 && i === pieces.length) break; // the block itself, weighed apart
+        const label = asLabel(search, run);
+        if (label) {
+          const candidate = joined(best[j], label);
+          if (isBetter(candidate, bestHere) > 0) bestHere = candidate;
+        }
       }
+      best.push(bestHere);
     }
-    best.push(top);
+    if (isBetter(best[pieces.length], top) > 0) top = best[pieces.length];
   }
-  const pieces = best[children.length];
-  return whole && isBetter(whole, pieces) >= 0 ? whole : pieces;
+  weighed.set(key, top);
+  return top;
 }
 
 function areAlike(blocks: InkBounds[]): boolean {
@@ -311,7 +335,7 @@ export function findLabelBlocks(search: BlockSearch, whole: InkBounds): LabelBlo
   const work = new Work(search.budget ?? searchBudget);
   try {
     if (holdsManyItems(search, work, whole)) return { labels: [], whole: "many items" };
-    const choice = choose(search, work, cutTree(search, work, whole));
+    const choice = choose(search, work, whole, new Map());
     if (!choice.labels.length) return { labels: [], whole: "no label" };
     if (choice.covered < codes.total) return { labels: [], whole: "codes outside labels" };
     if (choice.labels.some((label) => holdsManyItems(search, work, label))) return { labels: [], whole: "many items" };
@@ -322,3 +346,4 @@ export function findLabelBlocks(search: BlockSearch, whole: InkBounds): LabelBlo
     throw error;
   }
 }
+
