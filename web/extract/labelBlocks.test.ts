@@ -169,8 +169,10 @@ describe("findLabelBlocks", () => {
     return s;
   };
 
-  it.each([40, 200])("reads an invoice of %d ruled rows to its outcome within its budget", (rows) => {
-    expect(search(invoice(rows)).found.whole).not.toBe("too busy");
+  it.each([40, 200])("reads an invoice of %d ruled rows to its outcome within its budget: whole, no stretch of its rows is a label", (rows) => {
+    const { found } = search(invoice(rows));
+    expect(found.labels).toEqual([]);
+    expect(found.whole).not.toBe("too busy");
   });
 
   it("prints a sheet whole when the work allowed runs out", () => {

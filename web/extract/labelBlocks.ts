@@ -162,6 +162,9 @@ interface Split {
   direction: Direction;
   pieces: InkBounds[];
   between: (InkBounds | undefined)[];
+  /** The blank lines between piece i and the next, and whether a dashed cut line runs there. */
+  gaps: number[];
+  cutLines: boolean[];
 }
 
 function piecesAlong(search: BlockSearch, work: Work, block: InkBounds, direction: Direction, everyGutter: boolean): InkBounds[] {
@@ -173,6 +176,25 @@ function piecesAlong(search: BlockSearch, work: Work, block: InkBounds, directio
     everyGutter || (!isSmallerThan(piece, smallestLabelIn, search.cellsPerInch) && cutDominant(search, work, piece)?.direction === direction)
       ? piecesAlong(search, work, piece, direction, everyGutter)
       : [piece]);
+}
+
+/**
+ * Whether the ink in a gutter across `direction` is a dashed line: along its length, at least
+ * four breaks, and between a fifth and four fifths of its cells inked.
+ */
+function isDashed(map: InkMap, ink: InkBounds, direction: Direction): boolean {
+  const [from, to] = direction === "rows" ? [ink.left, ink.right] : [ink.top, ink.bottom];
+  let inked = 0;
+  let breaks = 0;
+  let previous = true;
+  for (let i = from; i <= to; i++) {
+    const here = (direction === "rows" ? map.columnInk(i, ink.top, ink.bottom) : map.rowInk(i, ink.left, ink.right)) > 0;
+    if (here) inked++;
+    else if (previous) breaks++;
+    previous = here;
+  }
+  const length = to - from + 1;
+  return breaks >= 4 && inked >= 0.2 * length && inked <= 0.8 * length;
 }
 
 /**
@@ -199,7 +221,8 @@ function splitsOf(search: BlockSearch, work: Work, block: InkBounds): Split[] {
         ? { ...block, top: previous.bottom + 1, bottom: next.top - 1 }
         : { ...block, left: previous.right + 1, right: next.left - 1 });
     });
-    return [{ direction, pieces, between }];
+    const gaps = pieces.slice(1).map((next, i) => (direction === "rows" ? next.top - pieces[i].bottom : next.left - pieces[i].right) - 1);
+    return [{ direction, pieces, between, gaps, cutLines: between.map((ink) => ink !== undefined && isDashed(search.map, ink, direction)) }];
   });
 }
 
@@ -248,7 +271,12 @@ function choose(search: BlockSearch, work: Work, block: InkBounds, weighed: Map<
   work.spend(1);
   const pageShort = Math.min(search.map.columns, search.map.rows);
   let top = asLabel(search, block) ?? none;
-  for (const { direction, pieces, between } of splitsOf(search, work, block)) {
+  for (const { direction, pieces, between, gaps, cutLines } of splitsOf(search, work, block)) {
+    // A run of three or more pieces stands apart when each of its ends is the block's edge, a
+    // dashed cut line, or a gutter clearly wider than the narrowest inside it: a stretch of a
+    // table's rows, alike in their gutters, is no label.
+    const endsApart = (end: number, narrowest: number) =>
+      end < 0 || end >= gaps.length || cutLines[end] || gaps[end] > narrowest + Math.max(1, narrowest / 4);
     const along = (b: InkBounds) => (direction === "rows" ? b.bottom - b.top + 1 : b.right - b.left + 1);
     // best[i]: the best labels among the first i pieces.
     const best: Choice[] = [none];
@@ -256,13 +284,16 @@ function choose(search: BlockSearch, work: Work, block: InkBounds, weighed: Map<
       let bestHere = joined(best[i - 1], choose(search, work, pieces[i - 1], weighed));
       // Runs of two or more pieces ending at piece i − 1, while they could still be a label.
       let run = pieces[i - 1];
+      let narrowest = Infinity;
       for (let j = i - 2; j >= 0; j--) {
         const rule = between[j];
         run = union(pieces[j], rule ? union(rule, run) : run);
+        narrowest = Math.min(narrowest, gaps[j]);
         work.spend(1);
         if (along(run) > pageShort) break;
         if (j === 0 && i === pieces.length) break; // the block itself, weighed apart
-        const label = asLabel(search, run);
+        const apart = i - j < 3 || (endsApart(j - 1, narrowest) && endsApart(i - 1, narrowest));
+        const label = apart ? asLabel(search, run) : undefined;
         if (label) {
           const candidate = joined(best[j], label);
           if (isBetter(candidate, bestHere) > 0) bestHere = candidate;
@@ -347,3 +378,23 @@ export function findLabelBlocks(search: BlockSearch, whole: InkBounds): LabelBlo
   }
 }
 
+
+// DEBUG (temporary)
+export function debugTree(search: BlockSearch, whole: InkBounds): string {
+  const work = new Work(1e9);
+  const cpi = search.cellsPerInch;
+  const f = (b: InkBounds) => `[${(b.left / cpi).toFixed(2)},${(b.top / cpi).toFixed(2)} ${((b.right - b.left + 1) / cpi).toFixed(2)}x${((b.bottom - b.top + 1) / cpi).toFixed(2)}] c=${search.codes.inside(b)}${asLabel(search, b) ? " L" : ""}${isLabelSized(b, cpi) ? "S" : ""}`;
+  const lines: string[] = [`total codes ${search.codes.total}`];
+  const walk = (b: InkBounds, d: number) => {
+    if (d > 3) return;
+    for (const sp of splitsOf(search, work, b)) {
+      lines.push(`${"  ".repeat(d)}${sp.direction}: ${sp.pieces.map(f).join(" | ")}`);
+    }
+    const sp = splitsOf(search, work, b)[0];
+    if (sp) sp.pieces.forEach((p) => walk(p, d + 1));
+  };
+  walk(whole, 0);
+  const c = choose(search, work, whole, new Map());
+  lines.push(`choice covered=${c.covered} stock=${c.stock} other=${c.other}: ${c.labels.map(f).join(" ")}`);
+  return lines.join("\n");
+}
