@@ -2,6 +2,7 @@
 // running counts along the cell rows and down the cell columns, so that the ink of any row or
 // column of cells inside any rectangle is counted in one step; and which pixels are dark, for the
 // barcode test. Paper pixels, most of a page, cost one comparison each.
+import { findDashes } from "./dashedLines";
 import { findInkBounds, type InkBounds, inkThreshold, visibilityThreshold } from "./inkBounds";
 
 /** Pixels on a side of a cell. */
@@ -86,15 +87,42 @@ function runningCounts(inkCells: Uint8Array, columns: number, rows: number) {
   return { along, down };
 }
 
-/** The ink map of an RGBA raster, with the ink test of the whitespace crop. */
-export function inkMap(rgba: Uint8ClampedArray | Uint8Array, width: number, height: number): InkMap {
+/** Whether a pixel word is ink, by the whitespace crop's test. */
+function isInk(p: number): boolean {
+  if (p === white) return false;
+  const alpha = p >>> 24;
+  return alpha > visibilityThreshold && ((p & 0xff) < inkThreshold || ((p >> 8) & 0xff) < inkThreshold || ((p >> 16) & 0xff) < inkThreshold);
+}
+
+/** Takes the pixels of the raster's dashed lines out of the cells' ink counts (they stay dark). */
+function leaveOutDashedLines(words: Int32Array, width: number, height: number, columns: number, pxPerInch: number, inkCells: Uint8Array, dark: Uint8Array) {
+  const left = new Uint8Array((width * height + 7) >> 3);
+  findDashes(dark, width, height, pxPerInch, (x0, y0, w, h) => {
+    for (let y = Math.max(0, y0); y < Math.min(height, y0 + h); y++) {
+      for (let x = Math.max(0, x0); x < Math.min(width, x0 + w); x++) {
+        const i = y * width + x;
+        if (darkAt(left, i) || !isInk(words[i])) continue;
+        left[i >> 3] |= 1 << (i & 7);
+        inkCells[(y >> cellShift) * columns + (x >> cellShift)]--;
+      }
+    }
+  });
+}
+
+/**
+ * The ink map of an RGBA raster, with the ink test of the whitespace crop. Given the raster's
+ * resolution, it leaves dashed cut lines out of the ink.
+ */
+export function inkMap(rgba: Uint8ClampedArray | Uint8Array, width: number, height: number, pxPerInch?: number): InkMap {
   const columns = Math.ceil(width / cellSize);
   const rows = Math.ceil(height / cellSize);
   // A cell holds at most 16 ink pixels.
   const inkCells = new Uint8Array(columns * rows);
   // Bits rather than bytes: fresh memory is slow to touch the first time.
   const dark = new Uint8Array((width * height + 7) >> 3);
-  countInk(new Int32Array(rgba.buffer, rgba.byteOffset, width * height), width, height, columns, inkCells, dark);
+  const words = new Int32Array(rgba.buffer, rgba.byteOffset, width * height);
+  countInk(words, width, height, columns, inkCells, dark);
+  if (pxPerInch) leaveOutDashedLines(words, width, height, columns, pxPerInch, inkCells, dark);
   const { along, down } = runningCounts(inkCells, columns, rows);
   const rowInk = (r: number, left: number, right: number) => along[r * (columns + 1) + right + 1] - along[r * (columns + 1) + left];
   const columnInk = (c: number, top: number, bottom: number) => down[(bottom + 1) * columns + c] - down[top * columns + c];

@@ -35,6 +35,32 @@ describe("inkMap", () => {
   });
 });
 
+describe("inkMap given the resolution", () => {
+  // Dashes 8 px long, 8 px apart, 1 px thick, as a cut line at 144 dpi.
+  const dashed = (s: SheetRaster, x: number, y: number, length: number, upright = false) => {
+    for (let at = 0; at + 8 <= length; at += 16) s.fill(upright ? x : x + at, upright ? y + at : y, upright ? 1 : 8, upright ? 8 : 1);
+    return s;
+  };
+  it.each<[string, (s: SheetRaster) => SheetRaster, boolean]>([
+    ["a level dashed line: left out", (s) => dashed(s, 20, 100, 200), false],
+    ["an upright dashed line: left out", (s) => dashed(s, 100, 20, 200, true), false],
+    ["dashes two pixels thick: left out", (s) => dashed(dashed(s, 20, 100, 200), 20, 101, 200), false],
+    ["five dashes: kept", (s) => dashed(s, 20, 100, 72), true],
+    ["a solid rule: kept", (s) => s.fill(20, 100, 200, 1), true],
+    ["lines of text: kept", (s) => s.text(20, 20, 200, 3, 8), true],
+  ])("%s", (_, draw, kept) => {
+    const sheet = draw(new SheetRaster(240, 240));
+    const left = inkMap(sheet.data, sheet.width, sheet.height, testPxPerInch).tighten(all(sheet));
+    expect(left).toEqual(kept ? mapOf(sheet).tighten(all(sheet)) : undefined);
+  });
+
+  it("leaves the gutter between two framed boxes blank when a dashed line runs down it, 4 px from each frame", () => {
+    const sheet = dashed(new SheetRaster(240, 240).frame(10, 10, 100, 200, 3).frame(118, 10, 100, 200, 3), 114, 14, 190, true);
+    const map = inkMap(sheet.data, sheet.width, sheet.height, testPxPerInch);
+    expect(map.columnInk(28, 0, 59)).toBe(0);
+  });
+});
+
 describe("findCodeSeeds", () => {
   const whole = (sheet: SheetRaster) => findCodeSeeds(mapOf(sheet), testPxPerInch).total > 0;
   it.each<[string, (s: SheetRaster) => SheetRaster, boolean]>([
@@ -61,7 +87,7 @@ describe("findCodeSeeds", () => {
 describe("findLabelBlocks", () => {
   // Sheets at 144 dpi, A4 landscape or portrait; a label 560 × 840 px is 3.9 × 5.8 inches.
   const search = (sheet: SheetRaster, budget?: number) => {
-    const map = mapOf(sheet);
+    const map = inkMap(sheet.data, sheet.width, sheet.height, testPxPerInch);
     const codes = findCodeSeeds(map, testPxPerInch);
     return { map, found: findLabelBlocks({ map, cellsPerInch: testPxPerInch / cellSize, codes, budget }, map.tighten(all(sheet))!) };
   };

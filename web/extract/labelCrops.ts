@@ -15,7 +15,7 @@ export interface LabelCrops {
 
 /** The label crops of a width × height render at `pxPerInch`, from its RGBA pixels. */
 export function labelCropsOf(pixels: Uint8ClampedArray, width: number, height: number, pxPerInch: number): LabelCrops {
-  const map = inkMap(pixels, width, height);
+  const map = inkMap(pixels, width, height, pxPerInch);
   const all = map.tighten({ left: 0, top: 0, right: map.columns - 1, bottom: map.rows - 1 });
   if (!all) return { crops: [] };
   const codes = findCodeSeeds(map, pxPerInch);
