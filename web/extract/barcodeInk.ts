@@ -3,7 +3,7 @@
 // raster is read once; each place a code is seen is kept as a cell of the ink map, and any block
 // is asked how many it holds in one step.
 import type { InkBounds } from "./inkBounds";
-import { cellSize, darkAt, type InkMap } from "./inkMap";
+import { cellSize, cornerSums, countIn, darkAt, type InkMap } from "./inkMap";
 
 /** Bars in a row that make a linear code. */
 export const minBars = 20;
@@ -154,18 +154,6 @@ export function findCodeSeeds(map: InkMap, pxPerInch: number): CodeSeeds {
   const toCell = (px: number) => Math.floor(px / cellSize);
   findBars(map.dark, { across: map.width, lines: map.height, stepU: 1, stepV: map.width }, sizes, (x, y) => mark(toCell(x), toCell(y)));
   findBars(map.dark, { across: map.height, lines: map.width, stepU: map.width, stepV: 1 }, sizes, (y, x) => mark(toCell(x), toCell(y)));
-  // Marked cells above and to the left of each corner, for counting any rectangle in four reads.
-  const sums = new Uint32Array((columns + 1) * (rows + 1));
-  for (let r = 0; r < rows; r++) {
-    let run = 0;
-    for (let c = 0; c < columns; c++) {
-      run += marked[r * columns + c];
-      sums[(r + 1) * (columns + 1) + c + 1] = sums[r * (columns + 1) + c + 1] + run;
-    }
-  }
-  const at = (column: number, row: number) => sums[row * (columns + 1) + column];
-  return {
-    total: at(columns, rows),
-    inside: ({ left, top, right, bottom }) => at(right + 1, bottom + 1) - at(left, bottom + 1) - at(right + 1, top) + at(left, top),
-  };
+  const sums = cornerSums(marked, columns, rows);
+  return { total: countIn(sums, columns, { left: 0, top: 0, right: columns - 1, bottom: rows - 1 }), inside: (block) => countIn(sums, columns, block) };
 }

@@ -30,6 +30,8 @@ export interface InkMap {
   tighten(area: InkBounds): InkBounds | undefined;
   /** The exact pixel bounds of the ink inside `area` (cells), or undefined when it has none. */
   pixelBounds(area: InkBounds): InkBounds | undefined;
+  /** How many cells inside `area` (cells) hold a dash of a dashed line left out of the ink. */
+  dashesIn(area: InkBounds): number;
 }
 
 /** 1 where pixel `i` of `dark` (an ink map's dark bits) is dark, else 0. */
@@ -87,6 +89,25 @@ function runningCounts(inkCells: Uint8Array, columns: number, rows: number) {
   return { along, down };
 }
 
+/** Sums of the cells above and to the left of each cell corner, for counting any rectangle in four reads. */
+export function cornerSums(cells: Uint8Array, columns: number, rows: number): Uint32Array {
+  const sums = new Uint32Array((columns + 1) * (rows + 1));
+  for (let r = 0; r < rows; r++) {
+    let run = 0;
+    for (let c = 0; c < columns; c++) {
+      run += cells[r * columns + c];
+      sums[(r + 1) * (columns + 1) + c + 1] = sums[r * (columns + 1) + c + 1] + run;
+    }
+  }
+  return sums;
+}
+
+/** The sum of the cells inside `area` (cells, inclusive), from their corner sums. */
+export function countIn(sums: Uint32Array, columns: number, { left, top, right, bottom }: InkBounds): number {
+  const at = (column: number, row: number) => sums[row * (columns + 1) + column];
+  return at(right + 1, bottom + 1) - at(left, bottom + 1) - at(right + 1, top) + at(left, top);
+}
+
 /** Whether a pixel word is ink, by the whitespace crop's test. */
 function isInk(p: number): boolean {
   if (p === white) return false;
@@ -94,8 +115,11 @@ function isInk(p: number): boolean {
   return alpha > visibilityThreshold && ((p & 0xff) < inkThreshold || ((p >> 8) & 0xff) < inkThreshold || ((p >> 16) & 0xff) < inkThreshold);
 }
 
-/** Takes the pixels of the raster's dashed lines out of the cells' ink counts (they stay dark). */
-function leaveOutDashedLines(words: Int32Array, width: number, height: number, columns: number, pxPerInch: number, inkCells: Uint8Array, dark: Uint8Array) {
+/**
+ * Takes the pixels of the raster's dashed lines out of the cells' ink counts (they stay dark), and
+ * marks the cells they were in.
+ */
+function leaveOutDashedLines(words: Int32Array, width: number, height: number, columns: number, pxPerInch: number, inkCells: Uint8Array, dark: Uint8Array, dashCells: Uint8Array) {
   const left = new Uint8Array((width * height + 7) >> 3);
   findDashes(dark, width, height, pxPerInch, (x0, y0, w, h) => {
     for (let y = Math.max(0, y0); y < Math.min(height, y0 + h); y++) {
@@ -103,7 +127,9 @@ function leaveOutDashedLines(words: Int32Array, width: number, height: number, c
         const i = y * width + x;
         if (darkAt(left, i) || !isInk(words[i])) continue;
         left[i >> 3] |= 1 << (i & 7);
-        inkCells[(y >> cellShift) * columns + (x >> cellShift)]--;
+        const cell = (y >> cellShift) * columns + (x >> cellShift);
+        inkCells[cell]--;
+        dashCells[cell] = 1;
       }
     }
   });
@@ -122,7 +148,9 @@ export function inkMap(rgba: Uint8ClampedArray | Uint8Array, width: number, heig
   const dark = new Uint8Array((width * height + 7) >> 3);
   const words = new Int32Array(rgba.buffer, rgba.byteOffset, width * height);
   countInk(words, width, height, columns, inkCells, dark);
-  if (pxPerInch) leaveOutDashedLines(words, width, height, columns, pxPerInch, inkCells, dark);
+  const dashCells = new Uint8Array(pxPerInch ? columns * rows : 0);
+  if (pxPerInch) leaveOutDashedLines(words, width, height, columns, pxPerInch, inkCells, dark, dashCells);
+  const dashSums = pxPerInch ? cornerSums(dashCells, columns, rows) : undefined;
   const { along, down } = runningCounts(inkCells, columns, rows);
   const rowInk = (r: number, left: number, right: number) => along[r * (columns + 1) + right + 1] - along[r * (columns + 1) + left];
   const columnInk = (c: number, top: number, bottom: number) => down[(bottom + 1) * columns + c] - down[top * columns + c];
@@ -155,5 +183,6 @@ export function inkMap(rgba: Uint8ClampedArray | Uint8Array, width: number, heig
     return b && { left: b.left + x0, top: b.top + y0, right: b.right + x0, bottom: b.bottom + y0 };
   };
   const inkInCell = (c: number, r: number) => inkCells[r * columns + c];
-  return { width, height, columns, rows, dark, inkInCell, rowInk, columnInk, tighten, pixelBounds };
+  const dashesIn = (area: InkBounds) => (dashSums ? countIn(dashSums, columns, area) : 0);
+  return { width, height, columns, rows, dark, inkInCell, rowInk, columnInk, tighten, pixelBounds, dashesIn };
 }

@@ -157,6 +157,11 @@ describe("findLabelBlocks", () => {
       for (let i = 0; i < 1191; i += 16) s.fill(i, 841, 8, 2);
       return s;
     }, [[14, 14], [610, 14], [14, 856], [610, 856]]],
+    ["two unframed labels touching, parted only by a dashed line, together the size of a 4 × 6 label", () => {
+      const s = new SheetRaster(1191, 1684).label(40, 40, 380, 640, { framed: false }).label(440, 40, 380, 640, { framed: false });
+      for (let i = 40; i < 680; i += 16) s.fill(430, i, 1, 8);
+      return s;
+    }, [[60, 70], [460, 70]]],
     ["three copies of one waybill stacked on Letter", () =>
       new SheetRaster(1224, 1584).label(40, 40, 1140, 470).label(40, 560, 1140, 470).label(40, 1080, 1140, 470),
       [[40, 40], [40, 560], [40, 1080]]],

@@ -29,6 +29,8 @@ export const likeShare = 0.8;
 export const manyItems = 8;
 /** A band of ink at most this thick (inches; 4 pixels at 144 dpi) with blank on both sides is a rule or cut line, not content. */
 export const separatorIn = 1 / 36;
+/** A dashed line in a gutter is a cut line when its dashes fill this share of the cells along the block. */
+export const cutLineShare = 0.3;
 /** The work a search may do, in lines of cells read and blocks weighed: far more than any real sheet needs. */
 export const searchBudget = 4_000_000;
 
@@ -179,25 +181,6 @@ function piecesAlong(search: BlockSearch, work: Work, block: InkBounds, directio
 }
 
 /**
- * Whether the ink in a gutter across `direction` is a dashed line: along its length, at least
- * four breaks, and between a fifth and four fifths of its cells inked.
- */
-function isDashed(map: InkMap, ink: InkBounds, direction: Direction): boolean {
-  const [from, to] = direction === "rows" ? [ink.left, ink.right] : [ink.top, ink.bottom];
-  let inked = 0;
-  let breaks = 0;
-  let previous = true;
-  for (let i = from; i <= to; i++) {
-    const here = (direction === "rows" ? map.columnInk(i, ink.top, ink.bottom) : map.rowInk(i, ink.left, ink.right)) > 0;
-    if (here) inked++;
-    else if (previous) breaks++;
-    previous = here;
-  }
-  const length = to - from + 1;
-  return breaks >= 4 && inked >= 0.2 * length && inked <= 0.8 * length;
-}
-
-/**
  * The block's splits along each direction: at its dominant gutters first, then at every gutter
  * (an unframed label's blank band may be wider than the gutter to its neighbour), the direction of
  * its widest gutter first; none for a block smaller than the smallest label, which holds no label.
@@ -222,7 +205,12 @@ function splitsOf(search: BlockSearch, work: Work, block: InkBounds): Split[] {
         : { ...block, left: previous.right + 1, right: next.left - 1 });
     });
     const gaps = pieces.slice(1).map((next, i) => (direction === "rows" ? next.top - pieces[i].bottom : next.left - pieces[i].right) - 1);
-    return [{ direction, pieces, between, gaps, cutLines: between.map((ink) => ink !== undefined && isDashed(search.map, ink, direction)) }];
+    // A dashed line left out of the ink runs down the gutter along much of the block: a cut line.
+    const across = direction === "rows" ? block.right - block.left + 1 : block.bottom - block.top + 1;
+    const cutLines = pieces.slice(1).map((next, i) => search.map.dashesIn(direction === "rows"
+      ? { ...block, top: pieces[i].bottom + 1, bottom: next.top - 1 }
+      : { ...block, left: pieces[i].right + 1, right: next.left - 1 }) >= cutLineShare * across);
+    return [{ direction, pieces, between, gaps, cutLines }];
   });
 }
 
@@ -270,8 +258,10 @@ function choose(search: BlockSearch, work: Work, block: InkBounds, weighed: Map<
   if (known) return known;
   work.spend(1);
   const pageShort = Math.min(search.map.columns, search.map.rows);
-  let top = asLabel(search, block) ?? none;
-  for (const { direction, pieces, between, gaps, cutLines } of splitsOf(search, work, block)) {
+  const splits = splitsOf(search, work, block);
+  // Labels parted by a cut line are never one.
+  let top = (!splits.some(({ cutLines }) => cutLines.includes(true)) && asLabel(search, block)) || none;
+  for (const { direction, pieces, between, gaps, cutLines } of splits) {
     // A run of three or more pieces stands apart when each of its ends is the block's edge, a
     // dashed cut line, or a gutter clearly wider than the narrowest inside it: a stretch of a
     // table's rows, alike in their gutters, is no label.
@@ -289,6 +279,7 @@ function choose(search: BlockSearch, work: Work, block: InkBounds, weighed: Map<
         const rule = between[j];
         run = union(pieces[j], rule ? union(rule, run) : run);
         narrowest = Math.min(narrowest, gaps[j]);
+        if (cutLines[j]) break;
         work.spend(1);
         if (along(run) > pageShort) break;
         if (j === 0 && i === pieces.length) break; // the block itself, weighed apart
