@@ -56,14 +56,14 @@ async function printedPages(sheet: GeneratedSheet) {
 }
 
 /** How many of the 40 sheets the search got wrong when this test was written; lower it as the search improves. */
-const wrongOfForty = 8;
+const wrongOfForty = 6;
 
 // Sheets a failing run shrank to, kept so that they never fail again.
 const regressions: [string, SheetSpec][] = [];
 
 describe("generated sheets", () => {
-  // The block search does not yet part every layout the generator makes (touching labels, crop
-  // marks, small labels among text, a PDF417 alone on a small label): on these 40 sheets from the
+  // The block search does not yet part every layout the generator makes (labels a fraction of an
+  // inch apart, crop marks, small labels among text): on these 40 sheets from the
   // whole range it may go wrong on no more sheets than it did when this was written, and never
   // runs out of work.
   it("the block search goes wrong on no more of 40 generated sheets than it did, and always finishes", async () => {
