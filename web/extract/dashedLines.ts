@@ -2,6 +2,9 @@
 // labels that touch, and are not the labels' content: the ink map leaves them out, so that a
 // dashed line between two framed labels is blank space between them.
 
+/** Pixels on a side of the ink map's cells, a power of two. */
+const cellSize = 4;
+
 /** The fewest dashes that make a line. */
 export const minDashes = 6;
 
@@ -9,12 +12,13 @@ export const minDashes = 6;
 type Run = [number, number];
 
 /**
- * Calls `found(u, v, length)` for each dash of every dashed line of a raster: along lines of
- * `across` pixels (line v's pixel u at u·stepU + v·stepV), runs of dark pixels from 3 pixels to
- * `longest`, with the lines two pixels to either side light along them, at least `minDashes` in a
- * row, their lengths and the gaps between them alike within a factor of two.
+ * Calls `found(u, v, length)` for each dash of every dashed line among the lines `candidates` of
+ * a raster: along lines of `across` pixels (line v's pixel u at u·stepU + v·stepV), runs of dark
+ * pixels from 3 pixels to `longest`, with the lines two pixels to either side light along them,
+ * at least `minDashes` in a row, their lengths and the gaps between them alike within a factor of
+ * two.
  */
-function findAlong(dark: Uint8Array, across: number, lines: number, stepU: number, stepV: number, longest: number, found: (u: number, v: number, length: number) => void) {
+function findAlong(dark: Uint8Array, across: number, lines: number, stepU: number, stepV: number, longest: number, candidates: number[], found: (u: number, v: number, length: number) => void) {
   const at = (u: number, v: number) => {
     const i = u * stepU + v * stepV;
     return (dark[i >> 3] >> (i & 7)) & 1;
@@ -29,7 +33,8 @@ function findAlong(dark: Uint8Array, across: number, lines: number, stepU: numbe
     const gaps = dashes.slice(1).map(([a], i) => a - dashes[i][1]);
     if (alike(dashes.map(([a, b]) => b - a)) && alike(gaps)) for (const [a, b] of dashes) found(a, v, b - a);
   };
-  for (let v = 2; v < lines - 2; v++) {
+  for (const v of candidates) {
+    if (v < 2 || v >= lines - 2) continue;
     let dashes: Run[] = [];
     for (let u = 0; u < across; ) {
       if (!at(u, v)) {
@@ -53,11 +58,44 @@ function findAlong(dark: Uint8Array, across: number, lines: number, stepU: numbe
 }
 
 /**
- * Every dash of the raster's dashed lines, level and upright, as a pixel rectangle one pixel
- * larger all round than its dark run: `found(x, y, width, height)`.
+ * The pixel lines worth reading for dashes: those of each row of cells (or column, when
+ * `upright`) holding at least `minDashes` short runs of cells with a little ink, a thin line's
+ * worth, and no more in the cells to either side, each run followed by a cell without ink.
  */
-export function findDashes(dark: Uint8Array, width: number, height: number, pxPerInch: number, found: (x: number, y: number, w: number, h: number) => void) {
+function candidateLines(inkCells: Uint8Array, columns: number, rows: number, upright: boolean, longestCells: number): number[] {
+  const found: number[] = [];
+  const thinLine = 2 * cellSize;
+  const [lines, along] = upright ? [columns, rows] : [rows, columns];
+  // Cell j of line i is at i·stepI + j·stepJ; its neighbours across the line are stepI away.
+  const [stepI, stepJ] = upright ? [1, columns] : [columns, 1];
+  for (let i = 0; i < lines; i++) {
+    let runs = 0;
+    let run = 0;
+    for (let j = 0, at = i * stepI; j < along && runs < minDashes; j++, at += stepJ) {
+      const ink = inkCells[at];
+      if (ink > 0 && ink <= thinLine && !(i >= 1 && inkCells[at - stepI] > thinLine) && !(i + 1 < lines && inkCells[at + stepI] > thinLine)) run++;
+      else {
+        if (ink === 0 && run > 0 && run <= longestCells) runs++;
+        run = 0;
+      }
+    }
+    if (runs >= minDashes) for (let k = 0; k < cellSize; k++) found.push(i * cellSize + k);
+  }
+  return found;
+}
+
+/**
+ * Every dash of the raster's dashed lines, level and upright, as a pixel rectangle one pixel
+ * larger all round than its dark run: `found(x, y, width, height)`. Only lines of cells that show
+ * the pattern of dashes in the ink map's counts are read pixel by pixel.
+ */
+export function findDashes(dark: Uint8Array, width: number, height: number, pxPerInch: number, inkCells: Uint8Array, found: (x: number, y: number, w: number, h: number) => void) {
   const longest = Math.round(0.15 * pxPerInch);
-  findAlong(dark, width, height, 1, width, longest, (u, v, length) => found(u - 1, v - 1, length + 2, 3));
-  findAlong(dark, height, width, width, 1, longest, (u, v, length) => found(v - 1, u - 1, 3, length + 2));
+  const longestCells = Math.ceil(longest / cellSize) + 1;
+  const columns = Math.ceil(width / cellSize);
+  const rows = Math.ceil(height / cellSize);
+  const level = candidateLines(inkCells, columns, rows, false, longestCells);
+  const upright = candidateLines(inkCells, columns, rows, true, longestCells);
+  findAlong(dark, width, height, 1, width, longest, level, (u, v, length) => found(u - 1, v - 1, length + 2, 3));
+  findAlong(dark, height, width, width, 1, longest, upright, (u, v, length) => found(v - 1, u - 1, 3, length + 2));
 }

@@ -121,7 +121,7 @@ function isInk(p: number): boolean {
  */
 function leaveOutDashedLines(words: Int32Array, width: number, height: number, columns: number, pxPerInch: number, inkCells: Uint8Array, dark: Uint8Array, dashCells: Uint8Array) {
   const left = new Uint8Array((width * height + 7) >> 3);
-  findDashes(dark, width, height, pxPerInch, (x0, y0, w, h) => {
+  findDashes(dark, width, height, pxPerInch, inkCells, (x0, y0, w, h) => {
     for (let y = Math.max(0, y0); y < Math.min(height, y0 + h); y++) {
       for (let x = Math.max(0, x0); x < Math.min(width, x0 + w); x++) {
         const i = y * width + x;
