@@ -91,7 +91,10 @@ function findBars(dark: Uint8Array, { across, lines, stepU, stepV }: Lines, { ta
     }
     for (let k = 0; k + 3 < bars.length / 2; k++) {
       if (bars[2 * k + 7] - bars[2 * k] > 3 * widest) continue;
-      if (isStackedEdge(bars, k, 1) || isStackedEdge(bars, k, -1)) seen((bars[2 * k] + bars[2 * k + 7]) >> 1, back);
+      // Most runs of bars fail here: the wide bar must be five times its neighbour.
+      const first = bars[2 * k + 1] - bars[2 * k] >= 5 * (bars[2 * k + 3] - bars[2 * k + 2]);
+      const last = bars[2 * k + 7] - bars[2 * k + 6] >= 5 * (bars[2 * k + 5] - bars[2 * k + 4]);
+      if ((first && isStackedEdge(bars, k, 1)) || (last && isStackedEdge(bars, k, -1))) seen((bars[2 * k] + bars[2 * k + 7]) >> 1, back);
     }
   }
 }
