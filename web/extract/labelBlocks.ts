@@ -197,19 +197,16 @@ function splitsOf(search: BlockSearch, work: Work, block: InkBounds): Split[] {
     const key = `${direction} ${pieces.map((p) => `${p.left},${p.top},${p.right},${p.bottom}`).join(" ")}`;
     if (pieces.length < 2 || seen.has(key)) return [];
     seen.add(key);
-    const between = pieces.slice(1).map((next, i) => {
-      const previous = pieces[i];
-      work.spend(direction === "rows" ? next.top - previous.bottom : next.left - previous.right);
-      return search.map.tighten(direction === "rows"
-        ? { ...block, top: previous.bottom + 1, bottom: next.top - 1 }
-        : { ...block, left: previous.right + 1, right: next.left - 1 });
-    });
-    const gaps = pieces.slice(1).map((next, i) => (direction === "rows" ? next.top - pieces[i].bottom : next.left - pieces[i].right) - 1);
+    // The gutter after each piece, across the block.
+    const bands = pieces.slice(1).map((next, i) => (direction === "rows"
+      ? { ...block, top: pieces[i].bottom + 1, bottom: next.top - 1 }
+      : { ...block, left: pieces[i].right + 1, right: next.left - 1 }));
+    const gaps = bands.map((band) => (direction === "rows" ? band.bottom - band.top : band.right - band.left) + 1);
+    work.spend(gaps.reduce((sum, gap) => sum + gap + 1, 0));
+    const between = bands.map((band) => search.map.tighten(band));
     // A dashed line left out of the ink runs down the gutter along much of the block: a cut line.
     const across = direction === "rows" ? block.right - block.left + 1 : block.bottom - block.top + 1;
-    const cutLines = pieces.slice(1).map((next, i) => search.map.dashesIn(direction === "rows"
-      ? { ...block, top: pieces[i].bottom + 1, bottom: next.top - 1 }
-      : { ...block, left: pieces[i].right + 1, right: next.left - 1 }) >= cutLineShare * across);
+    const cutLines = bands.map((band) => search.map.dashesIn(band) >= cutLineShare * across);
     return [{ direction, pieces, between, gaps, cutLines }];
   });
 }
@@ -369,23 +366,3 @@ export function findLabelBlocks(search: BlockSearch, whole: InkBounds): LabelBlo
   }
 }
 
-
-// DEBUG (temporary)
-export function debugTree(search: BlockSearch, whole: InkBounds): string {
-  const work = new Work(1e9);
-  const cpi = search.cellsPerInch;
-  const f = (b: InkBounds) => `[${(b.left / cpi).toFixed(2)},${(b.top / cpi).toFixed(2)} ${((b.right - b.left + 1) / cpi).toFixed(2)}x${((b.bottom - b.top + 1) / cpi).toFixed(2)}] c=${search.codes.inside(b)}${asLabel(search, b) ? " L" : ""}${isLabelSized(b, cpi) ? "S" : ""}`;
-  const lines: string[] = [`total codes ${search.codes.total}`];
-  const walk = (b: InkBounds, d: number) => {
-    if (d > 3) return;
-    for (const sp of splitsOf(search, work, b)) {
-      lines.push(`${"  ".repeat(d)}${sp.direction}: ${sp.pieces.map(f).join(" | ")}`);
-    }
-    const sp = splitsOf(search, work, b)[0];
-    if (sp) sp.pieces.forEach((p) => walk(p, d + 1));
-  };
-  walk(whole, 0);
-  const c = choose(search, work, whole, new Map());
-  lines.push(`choice covered=${c.covered} stock=${c.stock} other=${c.other}: ${c.labels.map(f).join(" ")}`);
-  return lines.join("\n");
-}
