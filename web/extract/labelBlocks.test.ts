@@ -134,6 +134,10 @@ describe("findLabelBlocks", () => {
       new SheetRaster(1191, 1684).text(40, 40, 500, 6).matrix(360, 40, 30, 5).bars(60, 200, 40, 180)
         .text(40, 480, 500, 3).bars(60, 540, 50, 180).text(40, 740, 300, 2),
       [[40, 40]]],
+    ["an unframed label whose last code sits a hair below another, instructions far below: the code stays with its label", () =>
+      new SheetRaster(1191, 1684).text(40, 40, 500, 4).matrix(60, 400, 24, 5).bars(60, 560, 60, 100).bars(60, 675, 50, 60)
+        .text(40, 975, 600, 19),
+      [[40, 40]]],
     ["two small labels from one template side by side, together label-sized: two labels", () =>
       new SheetRaster(1191, 1684).label(60, 60, 380, 540).label(480, 60, 380, 540), [[60, 60], [480, 60]]],
     ["two small coded labels unlike in size: both on one page, nothing dropped", () =>

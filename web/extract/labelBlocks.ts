@@ -31,6 +31,8 @@ export const manyItems = 8;
 export const separatorIn = 1 / 36;
 /** A dashed line in a gutter is a cut line when its dashes fill this share of the cells along the block. */
 export const cutLineShare = 0.3;
+/** A run's end piece is held to the piece outside it when its gap there is less than this share of its gap inside. */
+export const clingShare = 1 / 3;
 /** The work a search may do, in lines of cells read and blocks weighed: far more than any real sheet needs. */
 export const searchBudget = 4_000_000;
 
@@ -264,6 +266,15 @@ function choose(search: BlockSearch, work: Work, block: InkBounds, weighed: Map<
     // table's rows, alike in their gutters, is no label.
     const endsApart = (end: number, narrowest: number) =>
       end < 0 || end >= gaps.length || cutLines[end] || gaps[end] > narrowest + Math.max(1, narrowest / 4);
+    // A run's coded end piece that stands much nearer a coded piece outside the run, one too small
+    // to be a label, than the rest of the run belongs with that piece: two codes a hair apart are
+    // one label's.
+    const clings = (end: number, outer: number, inner: number) => {
+      if (outer < 0 || outer >= gaps.length || cutLines[outer] || clingShare * gaps[inner] <= gaps[outer]) return false;
+      const across = pieces[outer === end ? end + 1 : end - 1];
+      return search.codes.inside(pieces[end]) > 0 && search.codes.inside(across) > 0 &&
+        isSmallerThan(across, smallestLabelIn, search.cellsPerInch);
+    };
     const along = (b: InkBounds) => (direction === "rows" ? b.bottom - b.top + 1 : b.right - b.left + 1);
     // best[i]: the best labels among the first i pieces.
     const best: Choice[] = [none];
@@ -280,7 +291,8 @@ function choose(search: BlockSearch, work: Work, block: InkBounds, weighed: Map<
         work.spend(1);
         if (along(run) > pageShort) break;
         if (j === 0 && i === pieces.length) break; // the block itself, weighed apart
-        const apart = i - j < 3 || (endsApart(j - 1, narrowest) && endsApart(i - 1, narrowest));
+        const apart = (i - j < 3 || (endsApart(j - 1, narrowest) && endsApart(i - 1, narrowest))) &&
+          !clings(j, j - 1, j) && !clings(i - 1, i - 1, i - 2);
         const label = apart ? asLabel(search, run) : undefined;
         if (label) {
           const candidate = joined(best[j], label);
