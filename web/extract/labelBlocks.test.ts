@@ -166,6 +166,11 @@ describe("findLabelBlocks", () => {
       for (let i = 40; i < 680; i += 16) s.fill(430, i, 1, 8);
       return s;
     }, [[60, 70], [460, 70]]],
+    ["a small framed label, its ink short of 2 × 3 inches, above a 4 × 6 label, parted by a dashed line", () => {
+      const s = new SheetRaster(1191, 1684).label(40, 40, 340, 420).label(40, 492, 850, 570);
+      for (let i = 46; i < 884; i += 16) s.fill(i, 476, 8, 1);
+      return s;
+    }, [[40, 40], [40, 492]]],
     ["three copies of one waybill stacked on Letter", () =>
       new SheetRaster(1224, 1584).label(40, 40, 1140, 470).label(40, 560, 1140, 470).label(40, 1080, 1140, 470),
       [[40, 40], [40, 560], [40, 1080]]],

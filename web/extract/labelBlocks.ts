@@ -23,6 +23,8 @@ export const minGutterIn = 1 / 12;
 export const dominantShare = 0.7;
 /** The smallest label, short and long side in inches. */
 export const smallestLabelIn = [2, 3] as const;
+/** The smallest ink of a label parted from its neighbour by a cut line: a small label's, inside its margins. */
+export const cutLabelIn = [1.7, 2.6] as const;
 /** Blocks of one grid are alike when each side is within this share of the largest's. */
 export const likeShare = 0.8;
 /** A block holding this many coded items in rows and columns is a sheet of small items. */
@@ -231,9 +233,9 @@ const joined = (a: Choice, b: Choice): Choice => ({
 });
 
 /** The block as a label of its own, when it can be one: coded, at least the smallest label, at most half the sheet. */
-function asLabel(search: BlockSearch, block: InkBounds): Choice | undefined {
+function asLabel(search: BlockSearch, block: InkBounds, smallest: readonly [number, number] = smallestLabelIn): Choice | undefined {
   const covered = search.codes.inside(block);
-  if (!covered || isSmallerThan(block, smallestLabelIn, search.cellsPerInch) || !fitsHalfSheet(block, search.map)) return undefined;
+  if (!covered || isSmallerThan(block, smallest, search.cellsPerInch) || !fitsHalfSheet(block, search.map)) return undefined;
   const stock = isLabelSized(block, search.cellsPerInch);
   return { covered, stock: stock ? 1 : 0, other: stock ? 0 : 1, labels: [block] };
 }
@@ -280,6 +282,10 @@ function choose(search: BlockSearch, work: Work, block: InkBounds, weighed: Map<
     const best: Choice[] = [none];
     for (let i = 1; i <= pieces.length; i++) {
       let bestHere = joined(best[i - 1], choose(search, work, pieces[i - 1], weighed));
+      // A piece beside a cut line is a label when its ink falls a little short of the smallest.
+      const byCutLine = cutLines[i - 2] || cutLines[i - 1];
+      const cutOut = byCutLine ? asLabel(search, pieces[i - 1], cutLabelIn) : undefined;
+      if (cutOut && isBetter(joined(best[i - 1], cutOut), bestHere) > 0) bestHere = joined(best[i - 1], cutOut);
       // Runs of two or more pieces ending at piece i − 1, while they could still be a label.
       let run = pieces[i - 1];
       let narrowest = Infinity;
@@ -293,7 +299,7 @@ function choose(search: BlockSearch, work: Work, block: InkBounds, weighed: Map<
         if (j === 0 && i === pieces.length) break; // the block itself, weighed apart
         const apart = (i - j < 3 || (endsApart(j - 1, narrowest) && endsApart(i - 1, narrowest))) &&
           !clings(j, j - 1, j) && !clings(i - 1, i - 1, i - 2);
-        const label = apart ? asLabel(search, run) : undefined;
+        const label = apart ? asLabel(search, run, cutLines[j - 1] || cutLines[i - 1] ? cutLabelIn : smallestLabelIn) : undefined;
         if (label) {
           const candidate = joined(best[j], label);
           if (isBetter(candidate, bestHere) > 0) bestHere = candidate;
