@@ -2,7 +2,7 @@
 import { readFileSync } from "node:fs";
 import { inflateSync } from "node:zlib";
 import { describe, expect, it } from "vitest";
-import { findInkBounds } from "../web/extract/inkBounds";
+import { findInkBounds } from "../web/extract/search/inkBounds";
 import { pixelReader } from "../web/extract/testing/pixelReader";
 import { makeSampleLabelPdf } from "./make-sample-label.mjs";
 

@@ -1,6 +1,6 @@
 import { defineConfig } from "vitest/config";
 import viteConfig from "./vite.config.ts";
-import { peakMemoryMb, resetPeakMemory } from "./rendererMemory.bench.ts";
+import { peakMemoryMb, resetPeakMemory } from "../bench/rendererMemory.ts";
 import { chromiumBrowser } from "./vitest.config.ts";
 
 // Benchmarks that need the browser: run with `npx vitest run --config vitest.bench.config.ts`.

@@ -4,7 +4,7 @@
 // page's longest stall, beside PDF.js alone loading and drawing the same page at the page-crop
 // scale: medians of 5. Aims: the outcome within 0.5 s of PDF.js alone, longest stall ≤ 0.2 s.
 import { it } from "vitest";
-import { extractLabel } from "../../web/extract/extractLabel";
+import { extractLabel } from "../../web/extract/reading/extractLabel";
 import { configurePdfEngine } from "../../web/extract/pdfEngine";
 import { Sheet } from "../../web/extract/testing/carrierPdfs";
 import { a4 } from "../../web/extract/testing/testPdfs";

@@ -7,13 +7,13 @@
 // timed beside them; extractLabel makes the 203 dpi ones after it has offered the label.
 import { getDocument } from "pdfjs-dist";
 import { it } from "vitest";
-import { chooseLabelImage, collectImagePlacements } from "../../web/extract/drawingScan";
-import { extractLabel } from "../../web/extract/extractLabel";
-import { cropWhitespace, findInkCrop, fitToLabel, renderCropOnLabel, renderPage } from "../../web/extract/finish";
-import { labelCropsOf } from "../../web/extract/labelCrops";
+import { chooseLabelImage, collectImagePlacements } from "../../web/extract/images/drawingScan";
+import { extractLabel } from "../../web/extract/reading/extractLabel";
+import { cropWhitespace, findInkCrop, fitToLabel, renderCropOnLabel, renderPage, rotateToPortrait } from "../../web/extract/finish/finish";
+import { labelCropsOf } from "../../web/extract/search/labelCrops";
 import { configurePdfEngine } from "../../web/extract/pdfEngine";
-import { imagePrintUrl, pageCropPrintUrl } from "../../web/extract/printImage";
-import { awaitImageObject, imageToCanvas } from "../../web/extract/rasterise";
+import { imagePrintUrl, pageCropPrintUrl } from "../../web/print/printImage";
+import { awaitImageObject, imageToCanvas } from "../../web/extract/images/rasterise";
 import { fourA6SheetPdf, quarterSheetLabelPdf } from "../../web/extract/testing/carrierPdfs";
 import { vectorLabelPdf } from "../../web/extract/testing/testPdfs";
 import { pdfJsAlone } from "./pageTiming";
@@ -56,7 +56,7 @@ async function timedStages(file: File): Promise<Timings> {
     lap("crop");
     labels = [fitToLabel(cropped)];
     lap("fit");
-    printImages = (dpi) => imagePrintUrl(cropped, dpi);
+    printImages = (dpi) => imagePrintUrl(rotateToPortrait(cropped), dpi);
   } else {
     const raster = await renderPage(page, 2);
     lap("page render");
@@ -69,7 +69,7 @@ async function timedStages(file: File): Promise<Timings> {
     for (const crop of crops) labels.push(await renderCropOnLabel(page, 2, crop));
     lap("label render");
     printImages = async (dpi) => {
-      for (const crop of crops) await pageCropPrintUrl(page, 2, crop, dpi);
+      for (const crop of crops) await pageCropPrintUrl((grid) => renderCropOnLabel(page, 2, crop, grid), dpi);
     };
     findInkCrop(raster);
     t["whole-ink crop"] = performance.now() - mark;

@@ -4,7 +4,7 @@
 // resident memory of the browser's renderer (the page and the PDF engine's workers) while reading.
 import { it } from "vitest";
 import { commands } from "vitest/browser";
-import { extractLabel, readingTimeLimitMs } from "../../web/extract/extractLabel";
+import { extractLabel, readingTimeLimitMs } from "../../web/extract/reading/extractLabel";
 import { configurePdfEngine } from "../../web/extract/pdfEngine";
 import { hostileFile, type HostilePdf } from "../../web/extract/testing/hostileFixtures";
 import { imagesPdf, labelAt } from "../../web/extract/testing/testPdfs";
@@ -19,7 +19,7 @@ const files: [HostilePdf, string][] = [
 ];
 const stallAimMs = 200;
 
-// The benchmark config's own commands (web/rendererMemory.bench.ts).
+// The benchmark config's own commands (bench/rendererMemory.ts).
 declare module "vitest/browser" {
   interface BrowserCommands {
     resetPeakMemory: () => Promise<void>;

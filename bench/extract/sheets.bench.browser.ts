@@ -5,8 +5,8 @@
 import fc from "fast-check";
 import { getDocument } from "pdfjs-dist";
 import { inject, it } from "vitest";
-import { renderPage } from "../../web/extract/finish";
-import { labelCropsOf } from "../../web/extract/labelCrops";
+import { renderPage } from "../../web/extract/finish/finish";
+import { labelCropsOf } from "../../web/extract/search/labelCrops";
 import { configurePdfEngine } from "../../web/extract/pdfEngine";
 import { cropHolds, faultsOf, generateSheet, sheetSpec } from "../../web/extract/testing/generatedSheets";
 

@@ -1,5 +1,5 @@
 // What the controller calls out to; tests hand in their own.
-import { extractLabel } from "../extract/extractLabel";
+import { extractLabel } from "../extract/reading/extractLabel";
 import { printLabel } from "../print/printLabel";
 import type { ExtractionResult, PrinterDpi } from "../shared/types";
 import { canWatchFolders, FolderWatcher, type FolderWatcherOptions } from "./folderWatcher";

@@ -1,6 +1,6 @@
 // A printed page's dots as a PNG file, written by the app's own one-bit PNG encoder, to attach to
 // a failing test's report so that the page can be looked at.
-import { bilevelPng } from "../extract/bilevelPng";
+import { bilevelPng } from "../print/bilevelPng";
 import type { ZplGraphic } from "../extract/testing/zpl";
 
 export async function dotsPng({ width, height, dots }: ZplGraphic): Promise<Buffer> {

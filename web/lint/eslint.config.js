@@ -1,6 +1,7 @@
-// Lint of the web app: TypeScript's recommended rules, the rules of hooks, and the one-way import
-// flow app → extract / print → shared (nothing imports app; extract and print do not import each
-// other; shared imports none of them).
+// Lint of the web app: TypeScript's recommended rules, the rules of hooks, and imports that only
+// flow downward: app → extract → print → shared (nothing imports app, print does not import
+// extract, shared imports none of them). Inside extract, its steps flow the same way: reading →
+// images and finish → search.
 import js from "@eslint/js";
 import reactHooks from "eslint-plugin-react-hooks";
 import { defineConfig } from "eslint/config";
@@ -12,7 +13,7 @@ const forbid = (...folders) => ({
     {
       patterns: folders.map((folder) => ({
         regex: `^(\\.\\./)+${folder}(/|$)`,
-        message: `Imports flow app → extract / print → shared; ${folder} is not below this module.`,
+        message: `Imports flow app → extract → print → shared, and in extract reading → images, finish → search; ${folder} is not below this module.`,
       })),
     },
   ],
@@ -26,7 +27,10 @@ export default defineConfig([
     plugins: { "react-hooks": reactHooks },
     rules: { ...reactHooks.configs.recommended.rules },
   },
-  { files: ["**/extract/**/*.{ts,tsx}"], rules: forbid("app", "print") },
+  { files: ["**/extract/**/*.{ts,tsx}"], rules: forbid("app") },
+  { files: ["**/extract/images/**/*.{ts,tsx}"], rules: forbid("app", "reading", "finish", "search") },
+  { files: ["**/extract/finish/**/*.{ts,tsx}"], rules: forbid("app", "reading", "images") },
+  { files: ["**/extract/search/**/*.{ts,tsx}"], rules: forbid("app", "reading", "images", "finish") },
   { files: ["**/print/**/*.{ts,tsx}"], rules: forbid("app", "extract") },
   { files: ["**/shared/**/*.{ts,tsx}"], rules: forbid("app", "extract", "print") },
 ]);

@@ -1,5 +1,5 @@
 // Reading pixels back in browser tests.
-import { createWhiteCanvas } from "../canvas";
+import { createWhiteCanvas } from "../../shared/canvas";
 export function pixelAt(canvas: HTMLCanvasElement, x: number, y: number): number[] {
   return [...canvas.getContext("2d", { willReadFrequently: true })!.getImageData(x, y, 1, 1).data];
 }

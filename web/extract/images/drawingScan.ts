@@ -1,6 +1,6 @@
 // Finds the images painted on a page from its operator list, and picks the one holding the label.
 import { OPS } from "pdfjs-dist";
-import type { ImagePlacement } from "../shared/types";
+import type { ImagePlacement } from "../../shared/types";
 import { hasLabelAspect, isAtLeastSmallestLabel, isLabelDrawSize } from "./geometry";
 
 /** [a, b, c, d, e, f]: maps (x, y) to (a·x + c·y + e, b·x + d·y + f). */

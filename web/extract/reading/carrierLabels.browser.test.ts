@@ -2,20 +2,20 @@
 // real PDF.js, checked as a user would: the way the labels were found, what each label shows, and
 // whether a scanner reads every barcode from the dots it prints on at 203 dpi.
 import { beforeAll, describe, expect, it } from "vitest";
-import type { ParseMethod } from "../shared/types";
+import type { ParseMethod } from "../../shared/types";
 import { extractLabel } from "./extractLabel";
-import { findInkBounds } from "./inkBounds";
-import { configurePdfEngine } from "./pdfEngine";
-import type { Barcode } from "./testing/barcodes";
-import { readBarcodes } from "./testing/barcodeReader";
+import { findInkBounds } from "../search/inkBounds";
+import { configurePdfEngine } from "../pdfEngine";
+import type { Barcode } from "../testing/barcodes";
+import { readBarcodes } from "../testing/barcodeReader";
 import {
   type CarrierPdf, cutLineSheetPdf, expressWithWaybillPdf, fourA6SheetPdf, fourUpSheetPdf, labelSizedFormsPdf,
   halfPageLabelWithReceiptPdf, labelWithPackingSlipPdf, postageStampPdf, quarterSheetLabelPdf, rotatedHalfPagePdf,
   scaledFourUpLetterPdf, scannedLabelPdf, scannedSheetPdf, type SheetLabel, stampSheetPdf, tinyHomemadeLabelPdf,
   volumeLabelSheetPdf, wideGapLabelWithSlipPdf,
-} from "./testing/carrierPdfs";
-import { canvasFromUrl } from "./testing/canvasProbe";
-import { pixelReader } from "./testing/pixelReader";
+} from "../testing/carrierPdfs";
+import { canvasFromUrl } from "../testing/canvasProbe";
+import { pixelReader } from "../testing/pixelReader";
 
 beforeAll(() => configurePdfEngine());
 

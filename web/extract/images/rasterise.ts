@@ -1,7 +1,7 @@
 // Turns the chosen image object into a white-backed canvas of its own pixel size.
 import { ImageKind } from "pdfjs-dist";
-import type { ImagePlacement } from "../shared/types";
-import { createWhiteCanvas, noContextMessage } from "./canvas";
+import type { ImagePlacement } from "../../shared/types";
+import { createWhiteCanvas, noContextMessage } from "../../shared/canvas";
 import { inlinePrefix, type OperatorList } from "./drawingScan";
 
 /** An image as the PDF engine delivers it: a ready bitmap, or pixel data of a given kind. */

@@ -1,10 +1,11 @@
 // Finishing a label raster: crop to the ink, turn upright, fit onto 1200 × 1800; and page renders.
 import type { PDFPageProxy } from "pdfjs-dist";
-import { createWhiteCanvas, noContextMessage } from "./canvas";
-import { findInkBounds } from "./inkBounds";
-import type { LabelCrops } from "./labelCrops";
-import { searchLabelCrops } from "./labelSearch";
-import { cropRect, fitOnLabel, labelRaster, type Rect, type Size } from "./labelLayout";
+import { createWhiteCanvas, noContextMessage } from "../../shared/canvas";
+import { findInkBounds } from "../search/inkBounds";
+import type { LabelCrops } from "../search/labelCrops";
+import { searchLabelCrops } from "../search/labelSearch";
+import { fitOnLabel, labelRaster, type Rect, type Size } from "../../shared/labelFit";
+import { cropRect } from "../search/cropRect";
 
 /** The rectangle of the raster holding its ink plus the margin; nothing when there is no ink or no context to read it. */
 export function findInkCrop(input: HTMLCanvasElement): Rect | undefined {

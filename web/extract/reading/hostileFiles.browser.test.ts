@@ -2,12 +2,12 @@
 // and the next file is read as usual.
 import { beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { blankPage, extractLabel, tooLargeImage, tooSlow } from "./extractLabel";
-import { configurePdfEngine } from "./pdfEngine";
-import { readBarcodes } from "./testing/barcodeReader";
-import { canvasFromUrl } from "./testing/canvasProbe";
-import { hostileFile, largeRgbCode } from "./testing/hostileFixtures";
-import { imagesPdf, labelAt } from "./testing/testPdfs";
-import { watchWorkers, type WorkerWatch } from "./testing/workerWatch";
+import { configurePdfEngine } from "../pdfEngine";
+import { readBarcodes } from "../testing/barcodeReader";
+import { canvasFromUrl } from "../testing/canvasProbe";
+import { hostileFile, largeRgbCode } from "../testing/hostileFixtures";
+import { imagesPdf, labelAt } from "../testing/testPdfs";
+import { watchWorkers, type WorkerWatch } from "../testing/workerWatch";
 
 beforeAll(() => configurePdfEngine());
 

@@ -2,9 +2,10 @@
 // block search, with no canvas or page: it runs in a worker as well as here.
 import { findCodeSeeds } from "./barcodeInk";
 import { cellSize, inkMap } from "./inkMap";
-import type { WholeSheetReason } from "../shared/types";
+import type { WholeSheetReason } from "../../shared/types";
 import { findLabelBlocks } from "./labelBlocks";
-import { cropRect, type Rect } from "./labelLayout";
+import type { Rect } from "../../shared/labelFit";
+import { cropRect } from "./cropRect";
 
 export interface LabelCrops {
   /** One crop for each label, in reading order; or the one crop around all of the ink; empty when there is none. */

@@ -1,6 +1,6 @@
 import { OPS } from "pdfjs-dist";
 import { describe, expect, it } from "vitest";
-import type { ImagePlacement } from "../shared/types";
+import type { ImagePlacement } from "../../shared/types";
 import { chooseLabelImage, collectImagePlacements, multiplyTransform, type OperatorList } from "./drawingScan";
 
 const list = (...ops: [number, unknown][]): OperatorList => ({

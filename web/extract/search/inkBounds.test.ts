@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { findInkBounds } from "./inkBounds";
-import { pixelReader as reader } from "./testing/pixelReader";
+import { pixelReader as reader } from "../testing/pixelReader";
 
 const pixels = (width: number, height: number, marks: [number, number, number[]][]) => {
   const data = new Uint8ClampedArray(width * height * 4).fill(255);

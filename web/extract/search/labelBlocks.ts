@@ -10,7 +10,7 @@ import { lookAlike } from "./blockLayout";
 import type { CodeSeeds } from "./barcodeInk";
 import type { InkBounds } from "./inkBounds";
 import type { InkMap } from "./inkMap";
-import type { WholeSheetReason } from "../shared/types";
+import type { WholeSheetReason } from "../../shared/types";
 
 /** Label stock, short and long side in inches: 4 × 6 inches, and A6 (105 × 148 mm). */
 export const labelStocks: readonly [number, number][] = [[4, 6], [105 / 25.4, 148 / 25.4]];

@@ -1,5 +1,5 @@
 // Size tests for sheets and labels. Every test ignores orientation.
-import type { SheetSize } from "../shared/types";
+import type { SheetSize } from "../../shared/types";
 
 export const a4Sheet = { short: 595.28, long: 841.89 } as const;
 export const letterSheet = { short: 612, long: 792 } as const;

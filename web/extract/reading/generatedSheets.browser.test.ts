@@ -8,12 +8,12 @@ import fc from "fast-check";
 import { getDocument } from "pdfjs-dist";
 import { beforeAll, describe, expect, inject, it } from "vitest";
 import { extractLabel } from "./extractLabel";
-import { renderPage } from "./finish";
-import { labelCropsOf } from "./labelCrops";
-import { configurePdfEngine } from "./pdfEngine";
-import { readBarcodes } from "./testing/barcodeReader";
-import { canvasFromUrl } from "./testing/canvasProbe";
-import { apartSheetSpec, cropHolds, faultsOf, generateSheet, type GeneratedSheet, type SheetSpec, sheetSpec } from "./testing/generatedSheets";
+import { renderPage } from "../finish/finish";
+import { labelCropsOf } from "../search/labelCrops";
+import { configurePdfEngine } from "../pdfEngine";
+import { readBarcodes } from "../testing/barcodeReader";
+import { canvasFromUrl } from "../testing/canvasProbe";
+import { apartSheetSpec, cropHolds, faultsOf, generateSheet, type GeneratedSheet, type SheetSpec, sheetSpec } from "../testing/generatedSheets";
 
 declare module "vitest" {
   export interface ProvidedContext {

@@ -1,20 +1,20 @@
 import { getDocument } from "pdfjs-dist";
 import { beforeAll, describe, expect, inject, it } from "vitest";
-import type { Barcode } from "./testing/barcodes";
-import { readBarcodes } from "./testing/barcodeReader";
-import { ccittCodes } from "./testing/ccittLabel";
-import type { ExtractionResult } from "../shared/types";
-import { chooseLabelImage, collectImagePlacements } from "./drawingScan";
+import type { Barcode } from "../testing/barcodes";
+import { readBarcodes } from "../testing/barcodeReader";
+import { ccittCodes } from "../testing/ccittLabel";
+import type { ExtractionResult } from "../../shared/types";
+import { chooseLabelImage, collectImagePlacements } from "../images/drawingScan";
 import { extractLabel } from "./extractLabel";
-import { cropWhitespace, fitToLabel, renderPage } from "./finish";
-import { configurePdfEngine } from "./pdfEngine";
-import { placementToCanvas } from "./rasterise";
-import { canvasFromUrl, canvasOf, isDark, isWhite, pixelAt } from "./testing/canvasProbe";
-import { watchWorkers } from "./testing/workerWatch";
+import { cropWhitespace, fitToLabel, renderPage } from "../finish/finish";
+import { configurePdfEngine } from "../pdfEngine";
+import { placementToCanvas } from "../images/rasterise";
+import { canvasFromUrl, canvasOf, isDark, isWhite, pixelAt } from "../testing/canvasProbe";
+import { watchWorkers } from "../testing/workerWatch";
 import {
   a4, blankPdf, encodedImagePdf, formFieldsLabelPdf, formXObjectPdf, imagesPdf, inlineImagePdf, labelAt, labelOnPageTwoPdf, letter,
   vectorLabelPdf,
-} from "./testing/testPdfs";
+} from "../testing/testPdfs";
 
 beforeAll(() => configurePdfEngine());
 

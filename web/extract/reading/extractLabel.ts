@@ -1,16 +1,16 @@
 // One PDF file in, a finished label or the reason for refusing the file out. Never rejects.
 import { getDocument, type PDFDocumentLoadingTask, type PDFPageProxy } from "pdfjs-dist";
-import { hasPdfName, roundHalfUp } from "../shared/names";
-import type { ExtractionResult, ImagePlacement, LabelCandidate, ParseMethod, PrinterDpi, WholeSheetReason } from "../shared/types";
-import { chooseLabelImage, collectImagePlacements, type OperatorList } from "./drawingScan";
-import { cropTo, findInkCrop, findLabelCrops, fitToLabel, renderCropOnLabel, renderPage } from "./finish";
-import { coversPage, isSupportedSheet, sheetSizeOf } from "./geometry";
-import type { Rect } from "./labelLayout";
-import { decoderFolderUrl } from "./pdfEngine";
-import { imagePrintUrl, pageCropPrintUrl } from "./printImage";
-import { placementToCanvas } from "./rasterise";
-import { largestImageSize } from "./imageSizes";
-import { nextTask } from "./nextTask";
+import { hasPdfName, roundHalfUp } from "../../shared/names";
+import type { ExtractionResult, ImagePlacement, LabelCandidate, ParseMethod, PrinterDpi, WholeSheetReason } from "../../shared/types";
+import { chooseLabelImage, collectImagePlacements, type OperatorList } from "../images/drawingScan";
+import { cropTo, findInkCrop, findLabelCrops, fitToLabel, renderCropOnLabel, renderPage, rotateToPortrait } from "../finish/finish";
+import { coversPage, isSupportedSheet, sheetSizeOf } from "../images/geometry";
+import type { Rect } from "../../shared/labelFit";
+import { decoderFolderUrl } from "../pdfEngine";
+import { imagePrintUrl, pageCropPrintUrl } from "../../print/printImage";
+import { placementToCanvas } from "../images/rasterise";
+import { largestImageSize } from "../images/imageSizes";
+import { nextTask } from "../../shared/nextTask";
 import { visibleDeadline } from "./visibleDeadline";
 
 export const pageCropScale = 2;
@@ -46,7 +46,7 @@ async function pageCropLabels(page: PDFPageProxy, whyBlank: () => Promise<string
     whole,
     printImages: async (dpi) => {
       const urls: string[] = [];
-      for (const crop of crops) urls.push(await pageCropPrintUrl(page, pageCropScale, crop, dpi));
+      for (const crop of crops) urls.push(await pageCropPrintUrl((grid) => renderCropOnLabel(page, pageCropScale, crop, grid), dpi));
       return urls;
     },
   };
@@ -74,7 +74,7 @@ async function imageLabels(image: HTMLCanvasElement, signal: AbortSignal, scanPx
     whole,
     printImages: async (dpi) => {
       const urls: string[] = [];
-      for (const label of cropped) urls.push(await imagePrintUrl(label, dpi));
+      for (const label of cropped) urls.push(await imagePrintUrl(rotateToPortrait(label), dpi));
       return urls;
     },
   };

@@ -3,8 +3,8 @@ import { findCodeSeeds } from "./barcodeInk";
 import { findInkBounds, type InkBounds } from "./inkBounds";
 import { cellSize, darkAt, inkMap } from "./inkMap";
 import { findLabelBlocks, searchBudget } from "./labelBlocks";
-import { pixelReader } from "./testing/pixelReader";
-import { SheetRaster, testPxPerInch } from "./testing/sheetRaster";
+import { pixelReader } from "../testing/pixelReader";
+import { SheetRaster, testPxPerInch } from "../testing/sheetRaster";
 
 const mapOf = (sheet: SheetRaster) => inkMap(sheet.data, sheet.width, sheet.height);
 const all = (sheet: SheetRaster): InkBounds => ({

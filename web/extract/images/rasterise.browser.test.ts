@@ -1,7 +1,7 @@
 import { ImageKind } from "pdfjs-dist";
 import { describe, expect, it } from "vitest";
 import { awaitImageObject, imageToCanvas, type ImageObject, type ObjectStore, placementToCanvas } from "./rasterise";
-import { canvasOf, pixelAt } from "./testing/canvasProbe";
+import { canvasOf, pixelAt } from "../testing/canvasProbe";
 
 const W = [255, 255, 255, 255];
 const B = [0, 0, 0, 255];

@@ -1,13 +1,13 @@
 import { getDocument } from "pdfjs-dist";
 import { beforeAll, describe, expect, it } from "vitest";
 import { cropWhitespace, findInkCrop, findLabelCrops, fitToLabel, renderCropOnLabel, renderPage, rotateToPortrait } from "./finish";
-import { configurePdfEngine } from "./pdfEngine";
+import { configurePdfEngine } from "../pdfEngine";
 import {
   expressWithWaybillPdf, fourUpSheetPdf, labelSizedFormsPdf, postageStampPdf, quarterSheetLabelPdf, rotatedHalfPagePdf,
   volumeLabelSheetPdf,
-} from "./testing/carrierPdfs";
-import { canvasOf, isDark, isWhite, pixelAt } from "./testing/canvasProbe";
-import { letter, vectorLabelPdf } from "./testing/testPdfs";
+} from "../testing/carrierPdfs";
+import { canvasOf, isDark, isWhite, pixelAt } from "../testing/canvasProbe";
+import { letter, vectorLabelPdf } from "../testing/testPdfs";
 
 beforeAll(() => configurePdfEngine());
 

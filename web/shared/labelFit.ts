@@ -1,8 +1,7 @@
-// Where a raster's label lands: the crop rectangle around its ink, and its place on the 1200 × 1800
-// label raster. Pure arithmetic, shared by the raster finish and the page-crop render.
-import type { InkBounds } from "./inkBounds";
+// Where a label lands on its raster: a raster's place on the 1200 × 1800 label raster (or the
+// printer's dot grid), turned upright and fitted. Pure arithmetic, shared by the label finish and
+// the print image.
 
-export const cropMarginPx = 8;
 export const labelRaster = { width: 1200, height: 1800 } as const;
 
 /** A raster's size in pixels. */
@@ -17,15 +16,6 @@ export interface Rect {
   y: number;
   width: number;
   height: number;
-}
-
-/** The ink bounds widened by the margin on every side and clamped to a width × height raster. */
-export function cropRect(bounds: InkBounds, width: number, height: number): Rect {
-  const x = Math.max(0, bounds.left - cropMarginPx);
-  const y = Math.max(0, bounds.top - cropMarginPx);
-  const right = Math.min(width - 1, bounds.right + cropMarginPx);
-  const bottom = Math.min(height - 1, bounds.bottom + cropMarginPx);
-  return { x, y, width: right - x + 1, height: bottom - y + 1 };
 }
 
 /** How a width × height raster is placed on the label: `turned` a quarter turn clockwise first, then scaled and centred. */
