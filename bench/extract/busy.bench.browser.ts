@@ -37,7 +37,7 @@ async function readWithHeartbeat(bytes: Uint8Array) {
   const elapsed = performance.now() - start;
   const stall = stop();
   if (result.ok) await result.candidate.printImages;
-  const outcome = result.ok ? `${result.candidate.labelUrls.length} page${result.candidate.labelUrls.length > 1 ? "s" : ""}${result.candidate.wholeSheet ? ` (whole: ${result.candidate.wholeSheet})` : ""}` : result.reason;
+  const outcome = result.ok ? `${result.candidate.labelCount} page${result.candidate.labelCount > 1 ? "s" : ""}${result.candidate.wholeSheet ? ` (whole: ${result.candidate.wholeSheet})` : ""}` : result.reason;
   return { elapsed, stall, outcome };
 }
 

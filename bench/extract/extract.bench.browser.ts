@@ -1,8 +1,9 @@
 // Extraction speed in headless Chromium: each stage of the pipeline for the sample label (embedded
 // image), an A4 vector label, a carrier-style label in the quarter of an A4 sheet and a sheet of
-// four A6 labels (page render, pixel read, block search, and each label rendered again onto a label
-// raster of its own), medians of 20 runs, beside PDF.js alone loading and rendering the same page at
-// scale 2. The whole-ink crop the block search replaced is timed on the same render for comparison.
+// four A6 labels (page render, pixel read, block search, and the first label rendered again onto a
+// label raster of its own: the others follow the prompt, with the print images), medians of 20
+// runs, beside PDF.js alone loading and rendering the same page at scale 2; and extractLabel to its
+// prompt beside PDF.js alone. The whole-ink crop the block search replaced is timed on the same render for comparison.
 // The print images (each label on a 203 or a 300 dpi printer's dots, one bit a dot, as a PNG) are
 // timed beside them; extractLabel makes the 203 dpi ones after it has offered the label.
 import { getDocument } from "pdfjs-dist";
@@ -65,8 +66,7 @@ async function timedStages(file: File): Promise<Timings> {
     lap("pixel read");
     const { crops } = labelCropsOf(pixels, width, height, 144);
     lap("block search");
-    labels = [];
-    for (const crop of crops) labels.push(await renderCropOnLabel(page, 2, crop));
+    labels = [await renderCropOnLabel(page, 2, crops[0])];
     lap("label render");
     printImages = async (dpi) => {
       for (const crop of crops) await pageCropPrintUrl((grid) => renderCropOnLabel(page, 2, crop, grid), dpi);
@@ -128,11 +128,15 @@ it("prints stage timings and ratios", async () => {
   const ratio = (key: keyof typeof files) =>
     (median(samples[key].map((t) => t.total!)) / median(samples[key].map((t) => t["PDF.js alone"]!))).toFixed(2);
   rows.push(line("total ÷ PDF.js alone", keys.map(ratio)));
+  const promptRatio = (key: keyof typeof files) =>
+    (median(samples[key].map((t) => t.extractLabel!)) / median(samples[key].map((t) => t["PDF.js alone"]!))).toFixed(2);
+  rows.push(line("prompt ÷ PDF.js alone", keys.map(promptRatio)));
   const share = (dpi: 203 | 300) => (key: keyof typeof files) =>
     `${((100 * median(samples[key].map((t) => t[`print image ${dpi}`]!))) / median(samples[key].map((t) => t.total!))).toFixed(1)} %`;
   rows.push(line("print 203 ÷ total", keys.map(share(203))));
   rows.push(line("print 300 ÷ total", keys.map(share(300))));
   rows.push(line("aim", ["< 1.00", "≤ 1.20", "≤ 1.20", "—"]));
+  rows.push(line("aim, prompt", ["≤ 1.15", "≤ 1.15", "≤ 1.15", "≤ 1.15"]));
   rows.push(line("aim, block search", ["—", "≤ 10", "≤ 10", "—"]));
   console.log(`\n${rows.join("\n")}\n`);
 });

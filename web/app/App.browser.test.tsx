@@ -13,11 +13,10 @@ const labelUrl = (name: string, n = 1) => `data:image/png;base64,${btoa(n === 1 
 /** The print image that goes with a label: what prints, and what the review shows. */
 const dotsUrl = (name: string, n = 1) => labelUrl(`${name} dots`, n);
 const ok = (name: string, labels = 1, printImages?: Promise<string[]>): ExtractionResult => {
-  const labelUrls = Array.from({ length: labels }, (_, i) => labelUrl(name, i + 1));
   return {
     ok: true,
     candidate: {
-      fileName: name, pageWidthPt: 612, pageHeightPt: 792, sheetSize: "Letter", parseMethod: "page-crop", labelPreviewUrl: labelUrls[0], labelUrls,
+      fileName: name, pageWidthPt: 612, pageHeightPt: 792, sheetSize: "Letter", parseMethod: "page-crop", labelPreviewUrl: labelUrl(name), labelCount: labels,
       printDpi: 300, printImages: printImages ?? Promise.resolve(Array.from({ length: labels }, (_, i) => dotsUrl(name, i + 1))),
     },
   };
@@ -151,16 +150,21 @@ describe("the queue", () => {
     expect(app.dialog()).toBeNull();
   });
 
-  it("offers the label before its print images are made, and prints them once they are", async () => {
+  it("offers a sheet's first label before its print images are made, shows the others and prints them all once they are", async () => {
     const app = mount();
     const images = deferred();
     await app.drop(pdf("a.pdf"));
-    await app.settle(ok("a.pdf", 1, images.promise));
+    await app.settle(ok("a.pdf", 2, images.promise));
     await app.click("Review");
-    const shown = () => [app.dialog()!.querySelector("img")!.getAttribute("src"), /(Preview|As printed · 300 dpi) · 4\.00/.exec(app.dialog()!.textContent ?? "")?.[1]];
+    const shown = () => [
+      app.dialog()!.querySelector("img")?.getAttribute("src") ?? app.dialog()!.querySelector("[role=status]")?.textContent,
+      /(Preview|As printed · 300 dpi) · 4\.00/.exec(app.dialog()!.textContent ?? "")?.[1],
+    ];
     expect(shown()).toEqual([labelUrl("a.pdf"), "Preview"]);
-    await act(async () => images.resolve([dotsUrl("a.pdf")]));
-    expect(shown()).toEqual([dotsUrl("a.pdf"), "As printed · 300 dpi"]);
+    await app.click("Next label");
+    expect(shown()).toEqual(["Making label 2…", "Preview"]);
+    await act(async () => images.resolve([dotsUrl("a.pdf"), dotsUrl("a.pdf", 2)]));
+    expect(shown()).toEqual([dotsUrl("a.pdf", 2), "As printed · 300 dpi"]);
 
     const later = deferred();
     await app.click("Close");
@@ -168,9 +172,9 @@ describe("the queue", () => {
     await app.drop(pdf("b.pdf"));
     await app.settle(ok("b.pdf", 1, later.promise));
     await app.click("Print now");
-    expect(app.prints).toEqual([[dotsUrl("a.pdf")]]); // b's images are not made yet
+    expect(app.prints).toEqual([[dotsUrl("a.pdf"), dotsUrl("a.pdf", 2)]]); // b's images are not made yet
     await act(async () => later.resolve([dotsUrl("b.pdf")]));
-    expect(app.prints).toEqual([[dotsUrl("a.pdf")], [dotsUrl("b.pdf")]]);
+    expect(app.prints).toEqual([[dotsUrl("a.pdf"), dotsUrl("a.pdf", 2)], [dotsUrl("b.pdf")]]);
   });
 
   it("reviews, goes back to the prompt, and prints from the review", async () => {

@@ -10,7 +10,7 @@ export interface LabelFoundPromptProps {
 }
 
 export function LabelFoundPrompt({ candidate, onPrint, onReview, onCancel }: LabelFoundPromptProps) {
-  const count = labelCountLine(candidate.labelUrls.length);
+  const count = labelCountLine(candidate.labelCount);
   return (
     <DialogShell
       labelledBy="label-found-title"

@@ -7,7 +7,7 @@ export interface ReviewDialogProps {
   candidate: LabelCandidate;
   /** Which label is shown, counted from 0. */
   shownLabel: number;
-  /** The labels' print images once made; until then the previews are shown. */
+  /** The labels' print images once made; until then the first label's preview is shown. */
   printUrls: readonly string[] | null;
   onShowLabel: (index: number) => void;
   onPrint: () => void;
@@ -18,7 +18,9 @@ const pagerButton =
   "rounded-lg border border-ink/15 bg-white px-3 py-1.5 text-sm font-semibold text-ink transition hover:bg-mist disabled:opacity-40";
 
 export function ReviewDialog({ candidate, shownLabel, printUrls, onShowLabel, onPrint, onClose }: ReviewDialogProps) {
-  const count = candidate.labelUrls.length;
+  const count = candidate.labelCount;
+  // The first label is previewed at once; the others show once their print images are made.
+  const shown = printUrls?.[shownLabel] ?? (shownLabel === 0 ? candidate.labelPreviewUrl : undefined);
   // The arrow keys step through a sheet's labels wherever the focus is in the dialog.
   const onKeyDown = (event: KeyboardEvent) => {
     const step = { ArrowLeft: -1, ArrowRight: 1 }[event.key];
@@ -49,11 +51,13 @@ export function ReviewDialog({ candidate, shownLabel, printUrls, onShowLabel, on
       <div className="grid flex-1 gap-6 overflow-auto bg-mist/70 p-6 md:grid-cols-[auto_1fr]">
         <div className="mx-auto flex flex-col items-center gap-3">
           <div className="rounded-sm border border-ink/10 bg-white p-2 shadow-xl shadow-ink/15">
-            <img
-              src={printUrls?.[shownLabel] ?? candidate.labelUrls[shownLabel]}
-              alt={printUrls ? "4 by 6 inch label as printed" : "4 by 6 inch label"}
-              className="h-[360px] w-[240px] object-contain"
-            />
+            {shown ? (
+              <img src={shown} alt={printUrls ? "4 by 6 inch label as printed" : "4 by 6 inch label"} className="h-[360px] w-[240px] object-contain" />
+            ) : (
+              <p role="status" className="flex h-[360px] w-[240px] items-center justify-center text-sm text-ink/45">
+                Making label {shownLabel + 1}…
+              </p>
+            )}
           </div>
           <p className="font-mono text-xs text-ink/45">
             {printUrls ? printedLine(candidate.printDpi) : "Preview"} · 4.00 × 6.00 in

@@ -5,10 +5,10 @@ import { type ControllerEvent, type ControllerState, idleStatus, initialState, t
 const pdf = (name: string) => new File(["%PDF-"], name, { type: "application/pdf" });
 const [a, b, c] = [pdf("a.pdf"), pdf("b.pdf"), pdf("c.pdf")];
 const candidateOf = (file: File, labels = 1): LabelCandidate => {
-  const labelUrls = Array.from({ length: labels }, (_, i) => `url:${file.name}${i ? `#${i + 1}` : ""}`);
+  const dots = Array.from({ length: labels }, (_, i) => `dots:${file.name}${i ? `#${i + 1}` : ""}`);
   return {
-    fileName: file.name, pageWidthPt: 612, pageHeightPt: 792, sheetSize: "Letter", parseMethod: "page-crop", labelPreviewUrl: labelUrls[0], labelUrls,
-    printDpi: 203, printImages: Promise.resolve(labelUrls.map((url) => url.replace("url:", "dots:"))),
+    fileName: file.name, pageWidthPt: 612, pageHeightPt: 792, sheetSize: "Letter", parseMethod: "page-crop", labelPreviewUrl: `url:${file.name}`, labelCount: labels,
+    printDpi: 203, printImages: Promise.resolve(dots),
   };
 };
 const ok = (file: File, labels = 1): ExtractionResult => ({ ok: true, candidate: candidateOf(file, labels) });

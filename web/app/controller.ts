@@ -107,7 +107,7 @@ export function step(state: ControllerState, event: ControllerEvent): Step {
       return { state: { ...state, reviewing: false }, effects: [] };
     case "showLabel": {
       // Steps past either end stay on the first or the last label.
-      const last = (state.candidate?.labelUrls.length ?? 1) - 1;
+      const last = (state.candidate?.labelCount ?? 1) - 1;
       return { state: { ...state, shownLabel: Math.min(last, Math.max(0, event.index)) }, effects: [] };
     }
     case "printImagesMade":

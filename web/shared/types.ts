@@ -21,15 +21,16 @@ export interface LabelCandidate {
   parseMethod: ParseMethod;
   /** The first finished 1200 × 1800 label raster as a PNG data URL: what the views preview first. */
   labelPreviewUrl: string;
-  /** Every finished label of the sheet, in reading order, the first being `labelPreviewUrl`; each prints on a page of its own. */
-  labelUrls: string[];
+  /** How many labels the sheet holds, in reading order, the first being `labelPreviewUrl`; each prints on a page of its own. */
+  labelCount: number;
   /** Why the sheet prints whole on one page, when a page render found no labels to take out of it. */
   wholeSheet?: WholeSheetReason;
   /** The printer resolution the print images are made for. */
   printDpi: PrinterDpi;
   /**
    * For each label, what prints: one bit a dot on the printer's 4 × 6 inch grid, as a PNG data URL.
-   * Made after the label is found; never rejects (the previews stand in should making them fail).
+   * Made after the first label is offered; never rejects (the labels' previews stand in should
+   * making them fail).
    */
   printImages: Promise<string[]>;
 }

@@ -60,31 +60,28 @@ describe("real-world label PDFs", () => {
     const { candidate } = result;
     expect(candidate.parseMethod).toBe(method);
     const expected: SheetLabel[] = printed === "each label" ? fixture.labels ?? [fixture] : [fixture];
-    expect(candidate.labelUrls).toHaveLength(expected.length);
+    expect(candidate.labelCount).toBe(expected.length);
     const printUrls = await candidate.printImages;
     expect(printUrls).toHaveLength(expected.length);
-    expect(candidate.labelPreviewUrl).toBe(candidate.labelUrls[0]);
 
     for (const [page, label] of expected.entries()) {
-      const canvas = await canvasFromUrl(candidate.labelUrls[page]);
-      const { data } = canvas.getContext("2d")!.getImageData(0, 0, canvas.width, canvas.height);
       // What prints is the page on a 203 dpi printer's own dots: every code reads from it.
       const dots = await canvasFromUrl(printUrls[page]);
-      const dotPixels = dots.getContext("2d")!.getImageData(0, 0, dots.width, dots.height).data;
-      expect(readBarcodes(dotPixels, dots.width, dots.height), `page ${page + 1} at 203 dpi`).toEqual(byValue(label.barcodes));
+      const { data } = dots.getContext("2d")!.getImageData(0, 0, dots.width, dots.height);
+      expect(readBarcodes(data, dots.width, dots.height), `page ${page + 1} at 203 dpi`).toEqual(byValue(label.barcodes));
 
       // The ink of the page has the shape of what was drawn, stood upright: the crop kept all of it
       // and nothing else. Scaled to the long side's length in points, the short side comes within
       // 2 pt of the fixture's, which gives its ink box to about a point (a missing or extra line
       // of text is 7 pt or more). A label printed alone is fitted to the stock: its ink with the
       // crop's margin fills one side.
-      const ink = findInkBounds(pixelReader(data, canvas.width).read, canvas.width, canvas.height)!;
+      const ink = findInkBounds(pixelReader(data, dots.width).read, dots.width, dots.height)!;
       const [long, short] = [Math.max(...label.inkBox), Math.min(...label.inkBox)];
       const [inkWidth, inkHeight] = [ink.right - ink.left + 1, ink.bottom - ink.top + 1];
       const shortPt = (inkWidth / inkHeight) * long;
       expect(Math.abs(shortPt - short), `page ${page + 1} short side ${shortPt.toFixed(2)} pt against ${short} pt`).toBeLessThanOrEqual(2);
       if (printed === "each label") {
-        const scale = inkHeight / 300 / (long / 72);
+        const scale = inkHeight / 203 / (long / 72);
         const fit = Math.min(288 / (short + 8), 432 / (long + 8));
         expect(scale / fit, `page ${page + 1} printed at ${scale.toFixed(3)}, fitted ${fit.toFixed(3)}`).toBeCloseTo(1, 1);
       }

@@ -1,7 +1,8 @@
 import { getDocument } from "pdfjs-dist";
-import { beforeAll, describe, expect, inject, it } from "vitest";
+import { beforeAll, describe, expect, inject, it, vi } from "vitest";
 import type { Barcode } from "../testing/barcodes";
 import { readBarcodes } from "../testing/barcodeReader";
+import { fourA6SheetPdf } from "../testing/carrierPdfs";
 import { ccittCodes } from "../testing/ccittLabel";
 import type { ExtractionResult } from "../../shared/types";
 import { chooseLabelImage, collectImagePlacements } from "../images/drawingScan";
@@ -39,10 +40,10 @@ describe("the sample label", () => {
     const result = await extractLabel(pdfFile(await sampleBytes(), "sample-label.pdf"));
     expect(result.ok).toBe(true);
     if (!result.ok) return;
-    const { labelPreviewUrl, labelUrls, printImages, ...rest } = result.candidate;
+    const { labelPreviewUrl, printImages, ...rest } = result.candidate;
     const printUrls = await printImages;
     expect(rest).toEqual({
-      fileName: "sample-label.pdf", pageWidthPt: 792, pageHeightPt: 612, sheetSize: "Letter", parseMethod: "embedded-image", printDpi: 203,
+      fileName: "sample-label.pdf", pageWidthPt: 792, pageHeightPt: 612, sheetSize: "Letter", parseMethod: "embedded-image", labelCount: 1, printDpi: 203,
     });
     // What prints: one picture of the 203 dpi printer's dots, black or white.
     expect(printUrls).toHaveLength(1);
@@ -52,7 +53,6 @@ describe("the sample label", () => {
     expect(data.every((value, i) => i % 4 === 3 || value === 0 || value === 255)).toBe(true);
     expect(isDark(pixelAt(dots, 9, 609))).toBe(true); // the frame, as on the preview at two thirds
     expect(isWhite(pixelAt(dots, 1, 609))).toBe(true);
-    expect(labelUrls).toEqual([labelPreviewUrl]);
     expect(labelPreviewUrl.startsWith("data:image/png;base64,")).toBe(true);
 
     // Fitted at 75/74 onto 1200 × 1800: white bands about 4 pixels wide on the left and right.
@@ -189,6 +189,33 @@ describe("which image becomes the label", () => {
     ]);
     expect(isWhite(await centre(await extractLabel(pdfFile(bytes))))).toBe(true);
   });
+});
+
+describe("a sheet of labels", () => {
+  it("offers the first label at once; should the print images fail, every label's preview prints in its place", async () => {
+    const fixture = await fourA6SheetPdf();
+    // No context for a raster of the 203 dpi printer's dots: the print images cannot be made.
+    const getContext = HTMLCanvasElement.prototype.getContext;
+    const spy = vi.spyOn(HTMLCanvasElement.prototype, "getContext").mockImplementation(function (this: HTMLCanvasElement, ...args) {
+      return this.width === 812 ? null : getContext.apply(this, args as Parameters<typeof getContext>);
+    } as typeof getContext);
+    try {
+      const result = await extractLabel(pdfFile(fixture.bytes));
+      if (!result.ok) throw new Error(result.reason);
+      expect(result.candidate.labelCount).toBe(4);
+      const printed = await result.candidate.printImages;
+      expect(printed[0]).toBe(result.candidate.labelPreviewUrl);
+      const pages = await Promise.all(printed.map(canvasFromUrl));
+      expect(pages.map((page) => [page.width, page.height])).toEqual(Array(4).fill([1200, 1800]));
+      for (const [page, label] of fixture.labels!.entries()) {
+        const { data } = pages[page].getContext("2d")!.getImageData(0, 0, 1200, 1800);
+        const byValue = (list: Barcode[]) => [...list].sort((a, b) => (`${a.symbology} ${a.text}` < `${b.symbology} ${b.text}` ? -1 : 1));
+        expect(byValue(readBarcodes(data, 1200, 1800)), `page ${page + 1}`).toEqual(byValue(label.barcodes));
+      }
+    } finally {
+      spy.mockRestore();
+    }
+  }, 120_000);
 });
 
 describe("resources", () => {

@@ -19,31 +19,42 @@ export function isPdfFile(file: Pick<File, "name" | "type">): boolean {
   return file.type.includes("pdf") || hasPdfName(file.name);
 }
 
-/** Each finished label's 1200 × 1800 preview, and how to make the labels' print images later. */
+/**
+ * The first finished label's 1200 × 1800 preview, and how to make the rest later: every label's
+ * print image, and, should those fail, every label's preview.
+ */
 interface FinishedLabels {
-  previews: HTMLCanvasElement[];
+  preview: HTMLCanvasElement;
+  /** How many labels the sheet holds, each printing on a page of its own. */
+  count: number;
   /** Why the sheet prints whole, when the block search took no labels out of it. */
   whole?: WholeSheetReason;
   printImages: (dpi: PrinterDpi) => Promise<string[]>;
+  previews: () => Promise<HTMLCanvasElement[]>;
 }
 
 /**
  * The labels from a page render: the render at the page-crop scale finds the ink, and each label
  * on the sheet (or, when there is no label-sized block, all of the ink) is drawn again from the
  * page, turned and fitted onto a label raster of its own, so that bars and text keep their edges
- * at the label's resolution; to print, once more on the printer's dots. A page that draws nothing
- * is refused, saying why (`whyBlank`).
+ * at the label's resolution; to print, once more on the printer's dots. Only the first is drawn
+ * before the label is offered. A page that draws nothing is refused, saying why (`whyBlank`).
  */
 async function pageCropLabels(page: PDFPageProxy, whyBlank: () => Promise<string>, signal: AbortSignal): Promise<FinishedLabels> {
   const raster = await renderPage(page, pageCropScale);
   const { crops, whole } = await findLabelCrops(raster, pageCropScale * 72, signal);
   // Nothing drawn: never offer a white label.
   if (crops.length === 0) throw new Error(await whyBlank());
-  const previews: HTMLCanvasElement[] = [];
-  for (const crop of crops) previews.push(await renderCropOnLabel(page, pageCropScale, crop));
+  const preview = await renderCropOnLabel(page, pageCropScale, crops[0]);
   return {
-    previews,
+    preview,
+    count: crops.length,
     whole,
+    previews: async () => {
+      const previews = [preview];
+      for (const crop of crops.slice(1)) previews.push(await renderCropOnLabel(page, pageCropScale, crop));
+      return previews;
+    },
     printImages: async (dpi) => {
       const urls: string[] = [];
       for (const crop of crops) urls.push(await pageCropPrintUrl((grid) => renderCropOnLabel(page, pageCropScale, crop, grid), dpi));
@@ -63,15 +74,16 @@ async function imageLabels(image: HTMLCanvasElement, signal: AbortSignal, scanPx
     : { crops: [findInkCrop(image)].filter((c): c is Rect => c !== undefined), whole: undefined };
   if (crops.length === 0) return undefined;
   const cropped: HTMLCanvasElement[] = [];
-  const previews: HTMLCanvasElement[] = [];
   for (const crop of crops) {
     await nextTask();
     cropped.push(cropTo(image, crop));
-    previews.push(fitToLabel(cropped[cropped.length - 1]));
   }
+  const preview = fitToLabel(cropped[0]);
   return {
-    previews,
+    preview,
+    count: crops.length,
     whole,
+    previews: async () => [preview, ...cropped.slice(1).map(fitToLabel)],
     printImages: async (dpi) => {
       const urls: string[] = [];
       for (const label of cropped) urls.push(await imagePrintUrl(rotateToPortrait(label), dpi));
@@ -164,18 +176,16 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
     const fromImage = image && (await imageLabels(image, calledOff.signal, scanPxPerInch));
     const parseMethod: ParseMethod = fromImage ? "embedded-image" : "page-crop";
     const labels = fromImage || (await pageCropLabels(page, () => blankReason(file, placements.length > 0), calledOff.signal));
-    const labelUrls: string[] = [];
-    for (const label of labels.previews) {
-      await nextTask();
-      labelUrls.push(label.toDataURL("image/png"));
-    }
+    await nextTask();
+    const labelPreviewUrl = labels.preview.toDataURL("image/png");
 
-    // The print images are made once the label is offered, so that the prompt never waits for
-    // them. Should they fail, the previews print instead.
+    // The print images are made once the first label is offered, so that the prompt never waits
+    // for them nor for a sheet's other labels. Should they fail, the labels' previews print instead.
     const task = loadingTask;
     const printImages = new Promise<void>((start) => setTimeout(start))
       .then(() => labels.printImages(printerDpi))
-      .catch(() => labelUrls)
+      .catch(async () => (await labels.previews()).map((preview) => preview.toDataURL("image/png")))
+      .catch(() => [labelPreviewUrl])
       .finally(() => task.destroy().catch(() => undefined));
     handedOn = true;
 
@@ -185,8 +195,8 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
       pageHeightPt: height,
       sheetSize: sheetSizeOf(width, height),
       parseMethod,
-      labelPreviewUrl: labelUrls[0],
-      labelUrls,
+      labelPreviewUrl,
+      labelCount: labels.count,
       ...(labels.whole && { wholeSheet: labels.whole }),
       printDpi: printerDpi,
       printImages,
