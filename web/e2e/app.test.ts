@@ -1,6 +1,7 @@
 // The whole road through the real launcher: from a dropped or chosen PDF to the print call.
 import { readFileSync } from "node:fs";
 import { expect, type Page, test } from "@playwright/test";
+import { fourA6SheetPdf } from "../extract/testing/carrierPdfs";
 import { imagesPdf, labelAt } from "../extract/testing/testPdfs";
 import { type RunningLauncher, startLauncher } from "./launcher";
 import { dropFiles, ours, prints, watchPrints } from "./road";
@@ -56,7 +57,6 @@ test("the sample label from the button to the print call", async ({ page }) => {
   await expect(dialog(page)).toContainText("792 × 612 pt (Letter)");
   await expect(dialog(page)).toContainText("Embedded label image");
   await settle(page);
-  await screenshot(page, "review");
 
   await page.getByRole("button", { name: "Print label" }).click();
   await expect(page.locator("iframe")).toHaveCount(1);
@@ -65,6 +65,29 @@ test("the sample label from the button to the print call", async ({ page }) => {
   await expect(page.locator("iframe")).toHaveCount(0);
   expect(await prints(page)).toBe(1);
   await expect(dialog(page)).toHaveCount(0);
+});
+
+test("a sheet of four labels: the prompt counts them, Review steps through them as printed, one print call prints them all", async ({ page }) => {
+  await page.setViewportSize({ width: 1100, height: 900 });
+  await page.goto(launcher.url);
+  const sheet = await fourA6SheetPdf();
+  await dropFiles(page, [{ name: "four-labels.pdf", bytes: sheet.bytes, type: "application/pdf" }]);
+  await expect(dialog(page)).toContainText("4 labels on this sheet · each prints on its own page");
+  await settle(page);
+  await screenshot(page, "prompt-sheet");
+
+  await page.getByRole("button", { name: "Review" }).click();
+  await expect(dialog(page)).toContainText("As printed · 203 dpi");
+  await page.getByRole("button", { name: "Next label" }).click();
+  await expect(dialog(page)).toContainText("Label 2 of 4");
+  const shown = dialog(page).getByRole("img", { name: "4 by 6 inch label as printed" });
+  await expect.poll(() => shown.evaluate((img: HTMLImageElement) => [img.naturalWidth, img.naturalHeight])).toEqual([812, 1218]);
+  await settle(page);
+  await screenshot(page, "review");
+
+  await page.getByRole("button", { name: "Print all 4 labels" }).click();
+  await expect.poll(() => prints(page)).toBe(1);
+  await expect(notice(page)).toHaveText("Print dialog opened");
 });
 
 test("the same file chosen twice in a row is taken both times", async ({ page }) => {
