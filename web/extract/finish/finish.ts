@@ -3,7 +3,7 @@ import type { PDFPageProxy } from "pdfjs-dist";
 import { createWhiteCanvas, noContextMessage } from "../../shared/canvas";
 import { findInkBounds } from "../search/inkBounds";
 import type { LabelCrops } from "../search/labelCrops";
-import { searchLabelCrops } from "../search/labelSearch";
+import { LabelSearcher } from "../search/labelSearch";
 import { fitOnLabel, labelRaster, type Rect, type Size } from "../../shared/labelFit";
 import { cropRect } from "../search/cropRect";
 
@@ -19,13 +19,20 @@ export function findInkCrop(input: HTMLCanvasElement): Rect | undefined {
 /**
  * The crop rectangles of a render at `pxPerInch`: one for each label on the sheet, in reading
  * order, or the one rectangle around all of its ink, and why; none when there is no ink or no
- * context to read it. The search runs in a worker; `signal` calls it off.
+ * context to read it. The search runs in a worker, `searcher`'s or one of its own; `signal` calls
+ * it off.
  */
-export async function findLabelCrops(input: HTMLCanvasElement, pxPerInch: number, signal?: AbortSignal): Promise<LabelCrops> {
+export async function findLabelCrops(input: HTMLCanvasElement, pxPerInch: number, signal?: AbortSignal, searcher?: LabelSearcher): Promise<LabelCrops> {
   const { width, height } = input;
   const source = input.getContext("2d", { willReadFrequently: true });
   if (!source) return { crops: [] };
-  return searchLabelCrops({ pixels: source.getImageData(0, 0, width, height).data, width, height, pxPerInch }, signal);
+  const pixels = source.getImageData(0, 0, width, height).data;
+  const own = searcher ?? new LabelSearcher();
+  try {
+    return await own.search({ pixels, width, height, pxPerInch }, signal);
+  } finally {
+    own.end();
+  }
 }
 
 /** The raster cut down to its ink plus the margin; the input itself when there is nothing to cut. */

@@ -219,7 +219,7 @@ describe("a sheet of labels", () => {
 });
 
 describe("resources", () => {
-  it("ends the PDF engine's worker of every document", async () => {
+  it("ends the PDF engine's worker of every document, and the block search's of every page render", async () => {
     const { started, ended, stop } = watchWorkers();
     try {
       const bytes = await imagesPdf([framed]);
@@ -229,10 +229,16 @@ describe("resources", () => {
         if (result.ok) await result.candidate.printImages;
       }
       await extractLabel(pdfFile("not a pdf", "broken.pdf"));
+      // A page render is searched by a worker started while the page is drawn.
+      const vector = await vectorLabelPdf();
+      for (let i = 0; i < 5; i++) {
+        const result = await extractLabel(pdfFile(vector));
+        if (result.ok) await result.candidate.printImages;
+      }
     } finally {
       stop();
     }
-    expect(started.length).toBe(31);
+    expect(started.length).toBe(31 + 5 * 2);
     expect(started.every((w) => ended.has(w))).toBe(true);
   }, 180_000);
 });

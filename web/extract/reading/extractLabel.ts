@@ -11,6 +11,7 @@ import { imagePrintUrl, pageCropPrintUrl } from "../../print/printImage";
 import { placementToCanvas } from "../images/rasterise";
 import { largestImageSize } from "../images/imageSizes";
 import { nextTask } from "../../shared/nextTask";
+import { LabelSearcher } from "../search/labelSearch";
 import { visibleDeadline } from "./visibleDeadline";
 
 export const pageCropScale = 2;
@@ -40,9 +41,9 @@ interface FinishedLabels {
  * at the label's resolution; to print, once more on the printer's dots. Only the first is drawn
  * before the label is offered. A page that draws nothing is refused, saying why (`whyBlank`).
  */
-async function pageCropLabels(page: PDFPageProxy, whyBlank: () => Promise<string>, signal: AbortSignal): Promise<FinishedLabels> {
+async function pageCropLabels(page: PDFPageProxy, whyBlank: () => Promise<string>, signal: AbortSignal, searcher?: LabelSearcher): Promise<FinishedLabels> {
   const raster = await renderPage(page, pageCropScale);
-  const { crops, whole } = await findLabelCrops(raster, pageCropScale * 72, signal);
+  const { crops, whole } = await findLabelCrops(raster, pageCropScale * 72, signal, searcher);
   // Nothing drawn: never offer a white label.
   if (crops.length === 0) throw new Error(await whyBlank());
   const preview = await renderCropOnLabel(page, pageCropScale, crops[0]);
@@ -68,9 +69,9 @@ async function pageCropLabels(page: PDFPageProxy, whyBlank: () => Promise<string
  * given), each label the block search finds on it as on a page render. Nothing when the image
  * holds no ink, so that the page is rendered instead.
  */
-async function imageLabels(image: HTMLCanvasElement, signal: AbortSignal, scanPxPerInch?: number): Promise<FinishedLabels | undefined> {
+async function imageLabels(image: HTMLCanvasElement, signal: AbortSignal, searcher?: LabelSearcher, scanPxPerInch?: number): Promise<FinishedLabels | undefined> {
   const { crops, whole } = scanPxPerInch
-    ? await findLabelCrops(image, scanPxPerInch, signal)
+    ? await findLabelCrops(image, scanPxPerInch, signal, searcher)
     : { crops: [findInkCrop(image)].filter((c): c is Rect => c !== undefined), whole: undefined };
   if (crops.length === 0) return undefined;
   const cropped: HTMLCanvasElement[] = [];
@@ -142,6 +143,7 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
   // the reading also ends a block search under way.
   let timedOut = false;
   const calledOff = new AbortController();
+  let searcher: LabelSearcher | undefined;
 
   const read = async (): Promise<ExtractionResult> => {
     const data = new Uint8Array(await file.arrayBuffer());
@@ -168,14 +170,17 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
     }
     await nextTask();
     const chosen = chooseLabelImage(placements);
+    // The block search's worker starts while the page or the image is drawn: a page render is
+    // searched, and so is a scan of the whole sheet.
+    if (!chosen || coversPage(chosen.drawWidthPt, chosen.drawHeightPt, width, height)) searcher = new LabelSearcher();
     const image = chosen && operatorList ? await placementToCanvas(page, chosen, operatorList).catch(() => undefined) : undefined;
     await nextTask();
     // A scan of the whole sheet is searched at its own resolution (the engine may have taken it down).
     const scanPxPerInch = chosen && image && coversPage(chosen.drawWidthPt, chosen.drawHeightPt, width, height)
       ? (image.width * 72) / chosen.drawWidthPt : undefined;
-    const fromImage = image && (await imageLabels(image, calledOff.signal, scanPxPerInch));
+    const fromImage = image && (await imageLabels(image, calledOff.signal, searcher, scanPxPerInch));
     const parseMethod: ParseMethod = fromImage ? "embedded-image" : "page-crop";
-    const labels = fromImage || (await pageCropLabels(page, () => blankReason(file, placements.length > 0), calledOff.signal));
+    const labels = fromImage || (await pageCropLabels(page, () => blankReason(file, placements.length > 0), calledOff.signal, searcher));
     await nextTask();
     const labelPreviewUrl = labels.preview.toDataURL("image/png");
 
@@ -219,6 +224,7 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
   } finally {
     cancelDeadline();
     calledOff.abort();
+    searcher?.end();
     if (!handedOn) await loadingTask?.destroy().catch(() => undefined);
   }
 }
