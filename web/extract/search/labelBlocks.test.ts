@@ -140,8 +140,10 @@ describe("findLabelBlocks", () => {
       [[40, 40]]],
     ["two small labels from one template side by side, together label-sized: two labels", () =>
       new SheetRaster(1191, 1684).label(60, 60, 380, 540).label(480, 60, 380, 540), [[60, 60], [480, 60]]],
-    ["two small coded labels unlike in size: both on one page, nothing dropped", () =>
-      new SheetRaster(1224, 1584).label(60, 60, 389, 547).label(640, 60, 300, 440), [[60, 60]]],
+    ["two small framed coded labels unlike in size, together label-sized: two labels", () =>
+      new SheetRaster(1224, 1584).label(60, 60, 389, 547).label(640, 60, 300, 440), [[60, 60], [640, 60]]],
+    ["a small framed label beside an unframed one 0.1 inch away, together label-sized: two labels", () =>
+      new SheetRaster(1224, 1584).label(60, 60, 330, 580).label(404, 60, 360, 580, { framed: false }), [[60, 60], [424, 90]]],
     ["a 7.5 × 5 inch label above a cut line, instructions and a receipt", () => {
       const s = new SheetRaster(1224, 1584).label(72, 40, 1080, 720).text(72, 900, 1000, 8).frame(72, 1150, 600, 300).text(100, 1180, 500, 6);
       for (let x = 40; x < 1180; x += 20) s.fill(x, 800, 10, 2);

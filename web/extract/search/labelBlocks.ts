@@ -1,7 +1,7 @@
 // The labels on a sheet that holds more than one thing. The page's ink is cut at its blank bands
 // (gutters), along either direction, into pieces; runs of neighbouring pieces are weighed as
 // labels: coded, at least 2 × 3 inches and at most half the sheet, and each piece's own labels the
-// same way, every block once. The choice covers as many of the page's barcodes as it can, then
+// same way, every block once. A framed piece that is a label stands alone. The choice covers as many of the page's barcodes as it can, then
 // holds as many blocks of a label stock's size as it can, then as many labels as it can. A sheet
 // whose barcodes are not all in labels, or whose labels are many small coded items alike (stamps),
 // prints whole, and so does one too busy to search in the work allowed. Blocks are rectangles of
@@ -35,6 +35,8 @@ export const separatorIn = 1 / 36;
 export const cutLineShare = 0.3;
 /** A run's end piece is held to the piece outside it when its gap there is less than this share of its gap inside. */
 export const clingShare = 1 / 3;
+/** A block is framed when ink lies along this share of the cells of each of its edges. */
+export const framedShare = 0.95;
 /** The work a search may do, in lines of cells read and blocks weighed: far more than any real sheet needs. */
 export const searchBudget = 4_000_000;
 
@@ -240,6 +242,21 @@ function asLabel(search: BlockSearch, block: InkBounds, smallest: readonly [numb
   return { covered, stock: stock ? 1 : 0, other: stock ? 0 : 1, labels: [block] };
 }
 
+/** Whether a block tight to its ink is framed: a line of ink runs along nearly every cell of each of its edges. */
+function isFramed(search: BlockSearch, work: Work, { left, top, right, bottom }: InkBounds): boolean {
+  const [w, h] = [right - left + 1, bottom - top + 1];
+  if (w < 8 || h < 8) return false;
+  work.spend(2 * (w + h));
+  const inked = (cells: number, at: (k: number) => number) => {
+    let n = 0;
+    for (let k = 0; k < cells; k++) if (at(k) > 0) n++;
+    return n >= framedShare * cells;
+  };
+  const { map } = search;
+  return inked(w, (k) => map.inkInCell(left + k, top)) && inked(w, (k) => map.inkInCell(left + k, bottom)) &&
+    inked(h, (k) => map.inkInCell(left, top + k)) && inked(h, (k) => map.inkInCell(right, top + k));
+}
+
 /** The union of blocks tight to their ink: tight to the ink of all of them. */
 const union = (a: InkBounds, b: InkBounds): InkBounds => ({
   left: Math.min(a.left, b.left),
@@ -260,9 +277,14 @@ function choose(search: BlockSearch, work: Work, block: InkBounds, weighed: Map<
   work.spend(1);
   const pageShort = Math.min(search.map.columns, search.map.rows);
   const splits = splitsOf(search, work, block);
+  // A framed piece that is a label is one of its own: no label reaches past its frame.
+  const framedLabel = (piece: InkBounds) => asLabel(search, piece) !== undefined && isFramed(search, work, piece);
+  const framedBySplit = splits.map(({ pieces }) => pieces.map(framedLabel));
+  const holdsFramedLabel = framedBySplit.some((framed) => framed.includes(true));
   // Labels parted by a cut line are never one.
-  let top = (!splits.some(({ cutLines }) => cutLines.includes(true)) && asLabel(search, block)) || none;
-  for (const { direction, pieces, between, gaps, cutLines } of splits) {
+  let top = (!splits.some(({ cutLines }) => cutLines.includes(true)) && (!holdsFramedLabel || isFramed(search, work, block)) && asLabel(search, block)) || none;
+  for (const [s, { direction, pieces, between, gaps, cutLines }] of splits.entries()) {
+    const framed = framedBySplit[s];
     // A run of three or more pieces stands apart when each of its ends is the block's edge, a
     // dashed cut line, or a gutter clearly wider than the narrowest inside it: a stretch of a
     // table's rows, alike in their gutters, is no label.
@@ -293,7 +315,7 @@ function choose(search: BlockSearch, work: Work, block: InkBounds, weighed: Map<
         const rule = between[j];
         run = union(pieces[j], rule ? union(rule, run) : run);
         narrowest = Math.min(narrowest, gaps[j]);
-        if (cutLines[j]) break;
+        if (cutLines[j] || framed[j] || framed[i - 1]) break;
         work.spend(1);
         if (along(run) > pageShort) break;
         if (j === 0 && i === pieces.length) break; // the block itself, weighed apart
