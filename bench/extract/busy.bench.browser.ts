@@ -6,6 +6,7 @@
 import { it } from "vitest";
 import { extractLabel } from "../../web/extract/reading/extractLabel";
 import { configurePdfEngine } from "../../web/extract/pdfEngine";
+import { endSparePdfWorker } from "../../web/extract/pdfWorkers";
 import { Sheet } from "../../web/extract/testing/carrierPdfs";
 import { a4 } from "../../web/extract/testing/testPdfs";
 import { heartbeat, pdfJsAlone } from "./pageTiming";
@@ -30,13 +31,20 @@ async function busyPage(kind: "rows" | "boxes", count: number): Promise<Uint8Arr
   return sheet.save();
 }
 
+/**
+ * The reading starts the engine's worker of its own, as PDF.js alone does, so that the difference
+ * is the reading's own work; the worker it starts for the next file is ended before anything else
+ * is timed.
+ */
 async function readWithHeartbeat(bytes: Uint8Array) {
+  await endSparePdfWorker();
   const stop = heartbeat(10);
   const start = performance.now();
   const result = await extractLabel(new File([bytes as BlobPart], "busy.pdf", { type: "application/pdf" }));
   const elapsed = performance.now() - start;
   const stall = stop();
   if (result.ok) await result.candidate.printImages;
+  await endSparePdfWorker();
   const outcome = result.ok ? `${result.candidate.labelCount} page${result.candidate.labelCount > 1 ? "s" : ""}${result.candidate.wholeSheet ? ` (whole: ${result.candidate.wholeSheet})` : ""}` : result.reason;
   return { elapsed, stall, outcome };
 }

@@ -3,7 +3,7 @@
 // four A6 labels (page render, pixel read, block search, and the first label rendered again onto a
 // label raster of its own: the others follow the prompt, with the print images), medians of 20
 // runs, beside PDF.js alone loading and rendering the same page at scale 2; and extractLabel to its
-// prompt beside PDF.js alone. The whole-ink crop the block search replaced is timed on the same render for comparison.
+// prompt beside PDF.js alone, with the engine's worker started ahead as the app does, and cold. The whole-ink crop the block search replaced is timed on the same render for comparison.
 // The print images (each label on a 203 or a 300 dpi printer's dots, one bit a dot, as a PNG) are
 // timed beside them; extractLabel makes the 203 dpi ones after it has offered the label.
 import { getDocument } from "pdfjs-dist";
@@ -13,6 +13,7 @@ import { extractLabel } from "../../web/extract/reading/extractLabel";
 import { cropWhitespace, findInkCrop, fitToLabel, renderCropOnLabel, renderPage, rotateToPortrait } from "../../web/extract/finish/finish";
 import { labelCropsOf } from "../../web/extract/search/labelCrops";
 import { configurePdfEngine } from "../../web/extract/pdfEngine";
+import { endSparePdfWorker, startSparePdfWorker } from "../../web/extract/pdfWorkers";
 import { imagePrintUrl, pageCropPrintUrl } from "../../web/print/printImage";
 import { awaitImageObject, imageToCanvas } from "../../web/extract/images/rasterise";
 import { fourA6SheetPdf, quarterSheetLabelPdf } from "../../web/extract/testing/carrierPdfs";
@@ -24,7 +25,7 @@ const stages = [
   "read", "load", "page", "operator list", "image object", "canvas", "page render", "crop", "fit", "pixel read", "block search",
   "label render", "PNG encode",
 ] as const;
-const extras = ["labels", "total", "print image 203", "print image 300", "extractLabel", "PDF.js alone", "whole-ink crop"] as const;
+const extras = ["labels", "total", "print image 203", "print image 300", "extractLabel", "extractLabel, cold", "PDF.js alone", "whole-ink crop"] as const;
 type Timings = Partial<Record<(typeof stages)[number] | (typeof extras)[number], number>>;
 
 async function timedStages(file: File): Promise<Timings> {
@@ -88,12 +89,18 @@ async function timedStages(file: File): Promise<Timings> {
   return t;
 }
 
-/** Time to the offered label; the print images follow it, and are waited for apart. */
-async function extractOnly(file: File): Promise<number> {
+/**
+ * Time to the offered label; the print images follow it, and are waited for apart. As in the app,
+ * the PDF engine's worker was started ahead, unless `cold`: then the reading starts its own, as
+ * PDF.js alone does. The worker started for the next file is ended before anything else is timed.
+ */
+async function extractOnly(file: File, cold: boolean): Promise<number> {
+  await (cold ? endSparePdfWorker() : startSparePdfWorker());
   const start = performance.now();
   const result = await extractLabel(file);
   const elapsed = performance.now() - start;
   if (result.ok) await result.candidate.printImages;
+  await endSparePdfWorker();
   return elapsed;
 }
 
@@ -113,7 +120,8 @@ it("prints stage timings and ratios", async () => {
   for (let i = 0; i < runs; i++) {
     for (const key of keys) {
       const t = await timedStages(files[key]);
-      t["extractLabel"] = await extractOnly(files[key]);
+      t["extractLabel"] = await extractOnly(files[key], false);
+      t["extractLabel, cold"] = await extractOnly(files[key], true);
       t["PDF.js alone"] = await pdfJsAlone(new Uint8Array(await files[key].arrayBuffer()));
       samples[key].push(t);
     }
@@ -131,6 +139,9 @@ it("prints stage timings and ratios", async () => {
   const promptRatio = (key: keyof typeof files) =>
     (median(samples[key].map((t) => t.extractLabel!)) / median(samples[key].map((t) => t["PDF.js alone"]!))).toFixed(2);
   rows.push(line("prompt ÷ PDF.js alone", keys.map(promptRatio)));
+  const coldRatio = (key: keyof typeof files) =>
+    (median(samples[key].map((t) => t["extractLabel, cold"]!)) / median(samples[key].map((t) => t["PDF.js alone"]!))).toFixed(2);
+  rows.push(line("  engine started cold", keys.map(coldRatio)));
   const share = (dpi: 203 | 300) => (key: keyof typeof files) =>
     `${((100 * median(samples[key].map((t) => t[`print image ${dpi}`]!))) / median(samples[key].map((t) => t.total!))).toFixed(1)} %`;
   rows.push(line("print 203 ÷ total", keys.map(share(203))));

@@ -9,6 +9,7 @@ import { chooseLabelImage, collectImagePlacements } from "../images/drawingScan"
 import { extractLabel } from "./extractLabel";
 import { cropWhitespace, fitToLabel, renderPage } from "../finish/finish";
 import { configurePdfEngine } from "../pdfEngine";
+import { endSparePdfWorker } from "../pdfWorkers";
 import { placementToCanvas } from "../images/rasterise";
 import { canvasFromUrl, canvasOf, isDark, isWhite, pixelAt } from "../testing/canvasProbe";
 import { watchWorkers } from "../testing/workerWatch";
@@ -219,7 +220,8 @@ describe("a sheet of labels", () => {
 });
 
 describe("resources", () => {
-  it("ends the PDF engine's worker of every document, and the block search's of every page render", async () => {
+  it("ends the PDF engine's worker of every document, and the block search's of every page render; each document's was started ahead", async () => {
+    await endSparePdfWorker();
     const { started, ended, stop } = watchWorkers();
     try {
       const bytes = await imagesPdf([framed]);
@@ -235,10 +237,15 @@ describe("resources", () => {
         const result = await extractLabel(pdfFile(vector));
         if (result.ok) await result.candidate.printImages;
       }
+      // The worker the next file would take is the only one left.
+      expect(started.filter((w) => !ended.has(w))).toHaveLength(1);
+      await endSparePdfWorker();
     } finally {
       stop();
     }
-    expect(started.length).toBe(31 + 5 * 2);
+    // 36 documents: the first starts its engine worker, each ending starts the next one's (37);
+    // a page render's search adds one.
+    expect(started.length).toBe(37 + 5);
     expect(started.every((w) => ended.has(w))).toBe(true);
   }, 180_000);
 });

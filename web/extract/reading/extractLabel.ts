@@ -1,5 +1,5 @@
 // One PDF file in, a finished label or the reason for refusing the file out. Never rejects.
-import { getDocument, type PDFDocumentLoadingTask, type PDFPageProxy } from "pdfjs-dist";
+import { getDocument, type PDFDocumentLoadingTask, type PDFPageProxy, type PDFWorker } from "pdfjs-dist";
 import { hasPdfName, roundHalfUp } from "../../shared/names";
 import type { ExtractionResult, ImagePlacement, LabelCandidate, ParseMethod, PrinterDpi, WholeSheetReason } from "../../shared/types";
 import { chooseLabelImage, collectImagePlacements, type OperatorList } from "../images/drawingScan";
@@ -7,6 +7,7 @@ import { cropTo, findInkCrop, findLabelCrops, fitToLabel, renderCropOnLabel, ren
 import { coversPage, isSupportedSheet, sheetSizeOf } from "../images/geometry";
 import type { Rect } from "../../shared/labelFit";
 import { decoderFolderUrl } from "../pdfEngine";
+import { startSparePdfWorker, takePdfWorker } from "../pdfWorkers";
 import { imagePrintUrl, pageCropPrintUrl } from "../../print/printImage";
 import { placementToCanvas } from "../images/rasterise";
 import { largestImageSize } from "../images/imageSizes";
@@ -138,6 +139,14 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
   let loadingTask: PDFDocumentLoadingTask | undefined;
   // Whether the print images took over the document: they end its worker once they are made.
   let handedOn = false;
+  // The document's worker: the one started ahead. Once the document is done it is ended, and the
+  // next file's is started.
+  let worker: PDFWorker | undefined;
+  const endDocument = async (task: PDFDocumentLoadingTask | undefined, own: PDFWorker) => {
+    await task?.destroy().catch(() => undefined);
+    own.destroy();
+    void startSparePdfWorker();
+  };
 
   // Set when the time limit refuses the file: reading must then start nothing more. Calling off
   // the reading also ends a block search under way.
@@ -148,8 +157,9 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
   const read = async (): Promise<ExtractionResult> => {
     const data = new Uint8Array(await file.arrayBuffer());
     if (timedOut) return refuse(tooSlow);
+    worker = takePdfWorker();
     loadingTask = getDocument({
-      data, disableFontFace: false, useSystemFonts: true, wasmUrl: decoderFolderUrl(), canvasMaxAreaInBytes: largestImageBytes,
+      data, worker, disableFontFace: false, useSystemFonts: true, wasmUrl: decoderFolderUrl(), canvasMaxAreaInBytes: largestImageBytes,
       maxImageSize: largestDecodedPixels,
     });
     const pdf = await loadingTask.promise;
@@ -186,12 +196,12 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
 
     // The print images are made once the first label is offered, so that the prompt never waits
     // for them nor for a sheet's other labels. Should they fail, the labels' previews print instead.
-    const task = loadingTask;
+    const [task, own] = [loadingTask, worker];
     const printImages = new Promise<void>((start) => setTimeout(start))
       .then(() => labels.printImages(printerDpi))
       .catch(async () => (await labels.previews()).map((preview) => preview.toDataURL("image/png")))
       .catch(() => [labelPreviewUrl])
-      .finally(() => task.destroy().catch(() => undefined));
+      .finally(() => endDocument(task, own));
     handedOn = true;
 
     const candidate: LabelCandidate = {
@@ -225,6 +235,6 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
     cancelDeadline();
     calledOff.abort();
     searcher?.end();
-    if (!handedOn) await loadingTask?.destroy().catch(() => undefined);
+    if (!handedOn && worker) await endDocument(loadingTask, worker);
   }
 }

@@ -3,6 +3,7 @@
 import { beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { blankPage, extractLabel, tooLargeImage, tooSlow } from "./extractLabel";
 import { configurePdfEngine } from "../pdfEngine";
+import { endSparePdfWorker } from "../pdfWorkers";
 import { readBarcodes } from "../testing/barcodeReader";
 import { canvasFromUrl } from "../testing/canvasProbe";
 import { hostileFile, largeRgbCode } from "../testing/hostileFixtures";
@@ -35,7 +36,9 @@ describe("files that would keep reading busy", () => {
     // By the time the file could have been loaded again, the reading would have started its worker.
     await file.arrayBuffer();
     await new Promise((settled) => setTimeout(settled));
-    expect(workers.started.length).toBeLessThanOrEqual(1);
+    // At most the worker the next file would take is left, started once the document was ended.
+    expect(workers.started.filter((worker) => !workers.ended.has(worker)).length).toBeLessThanOrEqual(1);
+    await endSparePdfWorker();
     expect(workers.started.every((worker) => workers.ended.has(worker))).toBe(true);
     await nextFileReads();
   });
@@ -59,6 +62,7 @@ describe("files that would keep reading busy", () => {
     const canvas = await canvasFromUrl(dots);
     const { data } = canvas.getContext("2d")!.getImageData(0, 0, canvas.width, canvas.height);
     expect(readBarcodes(data, canvas.width, canvas.height)).toEqual([largeRgbCode]);
+    await endSparePdfWorker();
     expect(workers.started.every((worker) => workers.ended.has(worker))).toBe(true);
     await nextFileReads();
   }, 600_000);

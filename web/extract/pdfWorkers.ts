@@ -1,0 +1,44 @@
+// The PDF engine's worker takes most of a second to start (its module is fetched and compiled in
+// each one), longer than reading a label takes. One is started ahead, while nothing is read, so that
+// a dropped file does not wait for it. Each document still has a worker of its own, ended with it.
+import { PDFWorker } from "pdfjs-dist";
+
+let spare: PDFWorker | undefined;
+
+/** A new worker; one ended before it is ready rejects its start, which is no error of ours. */
+function newWorker(): PDFWorker {
+  const worker = new PDFWorker();
+  worker.promise.catch(() => undefined);
+  return worker;
+}
+
+/** Starts a worker for the next document, unless one is already waiting; settles once it is ready. */
+export function startSparePdfWorker(): Promise<void> {
+  try {
+    if (!spare || spare.destroyed) spare = newWorker();
+    return spare.promise.catch(() => undefined);
+  } catch {
+    // No worker can be made now: the next document starts its own, as it would without one ahead.
+    spare = undefined;
+    return Promise.resolve();
+  }
+}
+
+/** The worker started ahead, or a new one when none waits: the caller owns it and ends it with its document. */
+export function takePdfWorker(): PDFWorker {
+  const taken = spare && !spare.destroyed ? spare : newWorker();
+  spare = undefined;
+  return taken;
+}
+
+/**
+ * Ends the worker started ahead, if one waits. A worker still starting can only be ended once it
+ * is ready, so this waits for that.
+ */
+export async function endSparePdfWorker(): Promise<void> {
+  const ending = spare;
+  spare = undefined;
+  if (!ending) return;
+  await ending.promise.catch(() => undefined);
+  ending.destroy();
+}
