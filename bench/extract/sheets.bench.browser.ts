@@ -1,7 +1,8 @@
 // The block search on generated sheets (seeded, as the tests make them): for each sheet, its page
 // render at 144 dpi searched as extraction searches it; what went wrong, by kind, and how long the
-// search took: median, 99th percentile and slowest, against the aims of 50 and 200 ms. SHEETS sets
-// how many (200 unless given), SEED the seed.
+// search took, once warmed: median, 99th percentile and slowest, against the aims of 50 and 200 ms.
+// (In the app each search runs in a fresh worker, its code not yet warmed: that is in extraction's
+// times.) SHEETS sets how many (200 unless given), SEED the seed.
 import fc from "fast-check";
 import { getDocument } from "pdfjs-dist";
 import { inject, it } from "vitest";
@@ -27,6 +28,14 @@ it("prints the block search's faults and times on generated sheets", async () =>
   const kinds = new Map<string, [number, number]>();
   const times: number[] = [];
   let wrong = 0;
+  // The search's code is compiled and warmed on the first sheet before any is timed.
+  {
+    const task = getDocument({ data: (await generateSheet(specs[0])).bytes.slice() });
+    const render = await renderPage(await (await task.promise).getPage(1), 2);
+    const { data } = render.getContext("2d")!.getImageData(0, 0, render.width, render.height);
+    for (let i = 0; i < 5; i++) labelCropsOf(data, render.width, render.height, 144);
+    await task.destroy();
+  }
   for (const spec of specs) {
     const sheet = await generateSheet(spec);
     const task = getDocument({ data: sheet.bytes.slice() });

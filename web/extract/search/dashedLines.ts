@@ -8,21 +8,18 @@ const cellSize = 4;
 /** The fewest dashes that make a line. */
 export const minDashes = 6;
 
-/** A run of dark pixels along a line: first pixel and one past the last. */
+/** A run of ink pixels along a line: first pixel and one past the last. */
 type Run = [number, number];
 
 /**
  * Calls `found(u, v, length)` for each dash of every dashed line among the lines `candidates` of
- * a raster: along lines of `across` pixels (line v's pixel u at u·stepU + v·stepV), runs of dark
+ * a raster: along lines of `across` pixels (line v's pixel u at u·stepU + v·stepV), runs of ink
  * pixels from 3 pixels to `longest`, with the lines two pixels to either side light along them,
  * at least `minDashes` in a row, their lengths and the gaps between them alike within a factor of
  * two.
  */
-function findAlong(dark: Uint8Array, across: number, lines: number, stepU: number, stepV: number, longest: number, candidates: number[], found: (u: number, v: number, length: number) => void) {
-  const at = (u: number, v: number) => {
-    const i = u * stepU + v * stepV;
-    return (dark[i >> 3] >> (i & 7)) & 1;
-  };
+function findAlong(inkAt: (i: number) => boolean, across: number, lines: number, stepU: number, stepV: number, longest: number, candidates: number[], found: (u: number, v: number, length: number) => void) {
+  const at = (u: number, v: number) => inkAt(u * stepU + v * stepV);
   const thin = ([a, b]: Run, v: number) => {
     for (let u = a; u < b; u++) if (at(u, v - 2) || at(u, v + 2)) return false;
     return true;
@@ -86,16 +83,17 @@ function candidateLines(inkCells: Uint8Array, columns: number, rows: number, upr
 
 /**
  * Every dash of the raster's dashed lines, level and upright, as a pixel rectangle one pixel
- * larger all round than its dark run: `found(x, y, width, height)`. Only lines of cells that show
+ * larger all round than its run of ink: `found(x, y, width, height)`. Ink, not only dark pixels:
+ * a thin line drawn across two rows of pixels is two rows of grey. Only lines of cells that show
  * the pattern of dashes in the ink map's counts are read pixel by pixel.
  */
-export function findDashes(dark: Uint8Array, width: number, height: number, pxPerInch: number, inkCells: Uint8Array, found: (x: number, y: number, w: number, h: number) => void) {
+export function findDashes(inkAt: (i: number) => boolean, width: number, height: number, pxPerInch: number, inkCells: Uint8Array, found: (x: number, y: number, w: number, h: number) => void) {
   const longest = Math.round(0.15 * pxPerInch);
   const longestCells = Math.ceil(longest / cellSize) + 1;
   const columns = Math.ceil(width / cellSize);
   const rows = Math.ceil(height / cellSize);
   const level = candidateLines(inkCells, columns, rows, false, longestCells);
   const upright = candidateLines(inkCells, columns, rows, true, longestCells);
-  findAlong(dark, width, height, 1, width, longest, level, (u, v, length) => found(u - 1, v - 1, length + 2, 3));
-  findAlong(dark, height, width, width, 1, longest, upright, (u, v, length) => found(v - 1, u - 1, 3, length + 2));
+  findAlong(inkAt, width, height, 1, width, longest, level, (u, v, length) => found(u - 1, v - 1, length + 2, 3));
+  findAlong(inkAt, height, width, width, 1, longest, upright, (u, v, length) => found(v - 1, u - 1, 3, length + 2));
 }

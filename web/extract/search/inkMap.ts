@@ -119,9 +119,9 @@ function isInk(p: number): boolean {
  * Takes the pixels of the raster's dashed lines out of the cells' ink counts (they stay dark), and
  * marks the cells they were in.
  */
-function leaveOutDashedLines(words: Int32Array, width: number, height: number, columns: number, pxPerInch: number, inkCells: Uint8Array, dark: Uint8Array, dashCells: Uint8Array) {
+function leaveOutDashedLines(words: Int32Array, width: number, height: number, columns: number, pxPerInch: number, inkCells: Uint8Array, dashCells: Uint8Array) {
   const left = new Uint8Array((width * height + 7) >> 3);
-  findDashes(dark, width, height, pxPerInch, inkCells, (x0, y0, w, h) => {
+  findDashes((i) => isInk(words[i]), width, height, pxPerInch, inkCells, (x0, y0, w, h) => {
     for (let y = Math.max(0, y0); y < Math.min(height, y0 + h); y++) {
       for (let x = Math.max(0, x0); x < Math.min(width, x0 + w); x++) {
         const i = y * width + x;
@@ -149,7 +149,7 @@ export function inkMap(rgba: Uint8ClampedArray | Uint8Array, width: number, heig
   const words = new Int32Array(rgba.buffer, rgba.byteOffset, width * height);
   countInk(words, width, height, columns, inkCells, dark);
   const dashCells = new Uint8Array(pxPerInch ? columns * rows : 0);
-  if (pxPerInch) leaveOutDashedLines(words, width, height, columns, pxPerInch, inkCells, dark, dashCells);
+  if (pxPerInch) leaveOutDashedLines(words, width, height, columns, pxPerInch, inkCells, dashCells);
   const dashSums = pxPerInch ? cornerSums(dashCells, columns, rows) : undefined;
   const { along, down } = runningCounts(inkCells, columns, rows);
   const rowInk = (r: number, left: number, right: number) => along[r * (columns + 1) + right + 1] - along[r * (columns + 1) + left];

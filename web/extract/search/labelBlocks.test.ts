@@ -37,14 +37,15 @@ describe("inkMap", () => {
 
 describe("inkMap given the resolution", () => {
   // Dashes 8 px long, 8 px apart, 1 px thick, as a cut line at 144 dpi.
-  const dashed = (s: SheetRaster, x: number, y: number, length: number, upright = false) => {
-    for (let at = 0; at + 8 <= length; at += 16) s.fill(upright ? x : x + at, upright ? y + at : y, upright ? 1 : 8, upright ? 8 : 1);
+  const dashed = (s: SheetRaster, x: number, y: number, length: number, upright = false, grey = 0) => {
+    for (let at = 0; at + 8 <= length; at += 16) s.fill(upright ? x : x + at, upright ? y + at : y, upright ? 1 : 8, upright ? 8 : 1, grey);
     return s;
   };
   it.each<[string, (s: SheetRaster) => SheetRaster, boolean]>([
     ["a level dashed line: left out", (s) => dashed(s, 20, 100, 200), false],
     ["an upright dashed line: left out", (s) => dashed(s, 100, 20, 200, true), false],
     ["dashes two pixels thick: left out", (s) => dashed(dashed(s, 20, 100, 200), 20, 101, 200), false],
+    ["a thin line drawn across two rows of pixels, two rows of grey: left out", (s) => dashed(dashed(s, 20, 100, 200, false, 150), 20, 101, 200, false, 150), false],
     ["five dashes: kept", (s) => dashed(s, 20, 100, 72), true],
     ["a solid rule: kept", (s) => s.fill(20, 100, 200, 1), true],
     ["lines of text: kept", (s) => s.text(20, 20, 200, 3, 8), true],
@@ -144,6 +145,9 @@ describe("findLabelBlocks", () => {
       new SheetRaster(1224, 1584).label(60, 60, 389, 547).label(640, 60, 300, 440), [[60, 60], [640, 60]]],
     ["a small framed label beside an unframed one 0.1 inch away, together label-sized: two labels", () =>
       new SheetRaster(1224, 1584).label(60, 60, 330, 580).label(404, 60, 360, 580, { framed: false }), [[60, 60], [424, 90]]],
+    ["two framed labels a hair short of 2 × 3 inches side by side, a 4 × 6 label below: three labels", () =>
+      new SheetRaster(1684, 1191).label(40, 40, 286, 428).label(384, 40, 286, 428).label(40, 540, 864, 576),
+      [[40, 40], [384, 40], [40, 540]]],
     ["a 7.5 × 5 inch label above a cut line, instructions and a receipt", () => {
       const s = new SheetRaster(1224, 1584).label(72, 40, 1080, 720).text(72, 900, 1000, 8).frame(72, 1150, 600, 300).text(100, 1180, 500, 6);
       for (let x = 40; x < 1180; x += 20) s.fill(x, 800, 10, 2);

@@ -1,10 +1,12 @@
 // The labels on a sheet that holds more than one thing. The page's ink is cut at its blank bands
 // (gutters), along either direction, into pieces; runs of neighbouring pieces are weighed as
 // labels: coded, at least 2 × 3 inches and at most half the sheet, and each piece's own labels the
-// same way, every block once. A framed piece that is a label stands alone. The choice covers as many of the page's barcodes as it can, then
-// holds as many blocks of a label stock's size as it can, then as many labels as it can. A sheet
-// whose barcodes are not all in labels, or whose labels are many small coded items alike (stamps),
-// prints whole, and so does one too busy to search in the work allowed. Blocks are rectangles of
+// same way, every block once. A framed piece that is a label stands alone, and a frame or a cut
+// line marks a label somewhat smaller than one without. The choice covers as many of the page's
+// barcodes as it can, then holds as many blocks of a label stock's size as it can, then as many
+// labels as it can. A sheet whose barcodes are not all in labels, or whose labels are many small
+// coded items alike (stamps), prints whole, and so does one too busy to search in the work
+// allowed. Blocks are rectangles of
 // the ink map's cells.
 import { lookAlike } from "./blockLayout";
 import type { CodeSeeds } from "./barcodeInk";
@@ -23,7 +25,10 @@ export const minGutterIn = 1 / 12;
 export const dominantShare = 0.7;
 /** The smallest label, short and long side in inches. */
 export const smallestLabelIn = [2, 3] as const;
-/** The smallest ink of a label parted from its neighbour by a cut line: a small label's, inside its margins. */
+/**
+ * The smallest ink of a label whose edge is marked, by a cut line beside it or a frame round it: a
+ * small label's ink inside its margins, or a frame drawn a hair inside the label's edge.
+ */
 export const cutLabelIn = [1.7, 2.6] as const;
 /** Blocks of one grid are alike when each side is within this share of the largest's. */
 export const likeShare = 0.8;
@@ -278,11 +283,14 @@ function choose(search: BlockSearch, work: Work, block: InkBounds, weighed: Map<
   const pageShort = Math.min(search.map.columns, search.map.rows);
   const splits = splitsOf(search, work, block);
   // A framed piece that is a label is one of its own: no label reaches past its frame.
-  const framedLabel = (piece: InkBounds) => asLabel(search, piece) !== undefined && isFramed(search, work, piece);
+  const framedLabel = (piece: InkBounds) => asLabel(search, piece, cutLabelIn) !== undefined && isFramed(search, work, piece);
   const framedBySplit = splits.map(({ pieces }) => pieces.map(framedLabel));
   const holdsFramedLabel = framedBySplit.some((framed) => framed.includes(true));
   // Labels parted by a cut line are never one.
-  let top = (!splits.some(({ cutLines }) => cutLines.includes(true)) && (!holdsFramedLabel || isFramed(search, work, block)) && asLabel(search, block)) || none;
+  // A framed block may be a label down to the size of a cut-out one.
+  const framedBlock = () => isFramed(search, work, block);
+  const smallest = isSmallerThan(block, smallestLabelIn, search.cellsPerInch) && framedBlock() ? cutLabelIn : smallestLabelIn;
+  let top = (!splits.some(({ cutLines }) => cutLines.includes(true)) && (!holdsFramedLabel || framedBlock()) && asLabel(search, block, smallest)) || none;
   for (const [s, { direction, pieces, between, gaps, cutLines }] of splits.entries()) {
     const framed = framedBySplit[s];
     // A run of three or more pieces stands apart when each of its ends is the block's edge, a
