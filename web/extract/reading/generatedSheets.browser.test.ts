@@ -56,7 +56,7 @@ async function printedPages(sheet: GeneratedSheet) {
 }
 
 /** How many of the 40 sheets the search got wrong when this test was written; lower it as the search improves. */
-const wrongOfForty = 2;
+const wrongOfForty = 1;
 
 // Sheets a failing run shrank to, kept so that they never fail again.
 const regressions: [string, SheetSpec][] = [];

@@ -148,6 +148,8 @@ describe("findLabelBlocks", () => {
     ["two framed labels a hair short of 2 × 3 inches side by side, a 4 × 6 label below: three labels", () =>
       new SheetRaster(1684, 1191).label(40, 40, 286, 428).label(384, 40, 286, 428).label(40, 540, 864, 576),
       [[40, 40], [384, 40], [40, 540]]],
+    ["an unframed small label, its ink about 1.9 × 2.7 inches, beside a 4 × 6 label: two labels", () =>
+      new SheetRaster(1684, 1191).label(40, 40).label(700, 40, 330, 520, { framed: false }), [[40, 40], [720, 70]]],
     ["a 7.5 × 5 inch label above a cut line, instructions and a receipt", () => {
       const s = new SheetRaster(1224, 1584).label(72, 40, 1080, 720).text(72, 900, 1000, 8).frame(72, 1150, 600, 300).text(100, 1180, 500, 6);
       for (let x = 40; x < 1180; x += 20) s.fill(x, 800, 10, 2);

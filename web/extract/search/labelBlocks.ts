@@ -55,6 +55,11 @@ export interface BlockSearch {
 }
 
 
+/** One pass of the search: the smallest ink a label may have where nothing marks its edge. */
+interface Pass extends BlockSearch {
+  smallest: readonly [number, number];
+}
+
 export interface LabelBlocks {
   /** The labels in reading order; empty when the sheet prints whole. */
   labels: InkBounds[];
@@ -180,13 +185,13 @@ interface Split {
   cutLines: boolean[];
 }
 
-function piecesAlong(search: BlockSearch, work: Work, block: InkBounds, direction: Direction, everyGutter: boolean): InkBounds[] {
+function piecesAlong(search: Pass, work: Work, block: InkBounds, direction: Direction, everyGutter: boolean): InkBounds[] {
   const list = gutters(search, work, block, direction);
   if (!list.length) return [block];
   const pieces = cut(search.map, block, direction, everyGutter ? list : list.filter((g) => width(g) >= dominantShare * width(list[0])));
   work.spend(pieces.length);
   return pieces.flatMap((piece) =>
-    everyGutter || (!isSmallerThan(piece, smallestLabelIn, search.cellsPerInch) && cutDominant(search, work, piece)?.direction === direction)
+    everyGutter || (!isSmallerThan(piece, search.smallest, search.cellsPerInch) && cutDominant(search, work, piece)?.direction === direction)
       ? piecesAlong(search, work, piece, direction, everyGutter)
       : [piece]);
 }
@@ -197,8 +202,8 @@ function piecesAlong(search: BlockSearch, work: Work, block: InkBounds, directio
  * its widest gutter first; none for a block smaller than the smallest label, which holds no label.
  * The first split that scores best wins.
  */
-function splitsOf(search: BlockSearch, work: Work, block: InkBounds): Split[] {
-  if (isSmallerThan(block, smallestLabelIn, search.cellsPerInch)) return [];
+function splitsOf(search: Pass, work: Work, block: InkBounds): Split[] {
+  if (isSmallerThan(block, search.smallest, search.cellsPerInch)) return [];
   const first = cutDominant(search, work, block)?.direction;
   if (!first) return [];
   const second = first === "rows" ? "columns" : "rows";
@@ -240,7 +245,7 @@ const joined = (a: Choice, b: Choice): Choice => ({
 });
 
 /** The block as a label of its own, when it can be one: coded, at least the smallest label, at most half the sheet. */
-function asLabel(search: BlockSearch, block: InkBounds, smallest: readonly [number, number] = smallestLabelIn): Choice | undefined {
+function asLabel(search: Pass, block: InkBounds, smallest = search.smallest): Choice | undefined {
   const covered = search.codes.inside(block);
   if (!covered || isSmallerThan(block, smallest, search.cellsPerInch) || !fitsHalfSheet(block, search.map)) return undefined;
   const stock = isLabelSized(block, search.cellsPerInch);
@@ -275,7 +280,7 @@ const union = (a: InkBounds, b: InkBounds): InkBounds => ({
  * order, each run of them taken either as one label or, for a single piece, as that piece's own
  * best labels. Each block is weighed once.
  */
-function choose(search: BlockSearch, work: Work, block: InkBounds, weighed: Map<string, Choice>): Choice {
+function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string, Choice>): Choice {
   const key = `${block.left},${block.top},${block.right},${block.bottom}`;
   const known = weighed.get(key);
   if (known) return known;
@@ -289,7 +294,7 @@ function choose(search: BlockSearch, work: Work, block: InkBounds, weighed: Map<
   // Labels parted by a cut line are never one.
   // A framed block may be a label down to the size of a cut-out one.
   const framedBlock = () => isFramed(search, work, block);
-  const smallest = isSmallerThan(block, smallestLabelIn, search.cellsPerInch) && framedBlock() ? cutLabelIn : smallestLabelIn;
+  const smallest = isSmallerThan(block, search.smallest, search.cellsPerInch) && framedBlock() ? cutLabelIn : search.smallest;
   let top = (!splits.some(({ cutLines }) => cutLines.includes(true)) && (!holdsFramedLabel || framedBlock()) && asLabel(search, block, smallest)) || none;
   for (const [s, { direction, pieces, between, gaps, cutLines }] of splits.entries()) {
     const framed = framedBySplit[s];
@@ -305,7 +310,7 @@ function choose(search: BlockSearch, work: Work, block: InkBounds, weighed: Map<
       if (outer < 0 || outer >= gaps.length || cutLines[outer] || clingShare * gaps[inner] <= gaps[outer]) return false;
       const across = pieces[outer === end ? end + 1 : end - 1];
       return search.codes.inside(pieces[end]) > 0 && search.codes.inside(across) > 0 &&
-        isSmallerThan(across, smallestLabelIn, search.cellsPerInch);
+        isSmallerThan(across, search.smallest, search.cellsPerInch);
     };
     const along = (b: InkBounds) => (direction === "rows" ? b.bottom - b.top + 1 : b.right - b.left + 1);
     // best[i]: the best labels among the first i pieces.
@@ -329,7 +334,7 @@ function choose(search: BlockSearch, work: Work, block: InkBounds, weighed: Map<
         if (j === 0 && i === pieces.length) break; // the block itself, weighed apart
         const apart = (i - j < 3 || (endsApart(j - 1, narrowest) && endsApart(i - 1, narrowest))) &&
           !clings(j, j - 1, j) && !clings(i - 1, i - 1, i - 2);
-        const label = apart ? asLabel(search, run, cutLines[j - 1] || cutLines[i - 1] ? cutLabelIn : smallestLabelIn) : undefined;
+        const label = apart ? asLabel(search, run, cutLines[j - 1] || cutLines[i - 1] ? cutLabelIn : search.smallest) : undefined;
         if (label) {
           const candidate = joined(best[j], label);
           if (isBetter(candidate, bestHere) > 0) bestHere = candidate;
@@ -402,7 +407,13 @@ export function findLabelBlocks(search: BlockSearch, whole: InkBounds): LabelBlo
   const work = new Work(search.budget ?? searchBudget);
   try {
     if (holdsManyItems(search, work, whole)) return { labels: [], whole: "many items" };
-    const choice = choose(search, work, whole, new Map());
+    let choice = choose({ ...search, smallest: smallestLabelIn }, work, whole, new Map());
+    // An unframed small label's ink falls short of 2 × 3 inches: rather than print the sheet whole,
+    // labels are sought again down to a cut-out label's size, and taken when they leave no code out.
+    if (choice.covered < codes.total) {
+      const again = choose({ ...search, smallest: cutLabelIn }, work, whole, new Map());
+      if (again.covered === codes.total) choice = again;
+    }
     if (!choice.labels.length) return { labels: [], whole: "no label" };
     if (choice.covered < codes.total) return { labels: [], whole: "codes outside labels" };
     if (choice.labels.some((label) => holdsManyItems(search, work, label))) return { labels: [], whole: "many items" };
