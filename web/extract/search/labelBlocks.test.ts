@@ -150,6 +150,17 @@ describe("findLabelBlocks", () => {
       [[40, 40], [384, 40], [40, 540]]],
     ["an unframed small label, its ink about 1.9 × 2.7 inches, beside a 4 × 6 label: two labels", () =>
       new SheetRaster(1684, 1191).label(40, 40).label(700, 40, 330, 520, { framed: false }), [[40, 40], [720, 70]]],
+    ["an unframed turned label, its codes by the dashed line to an unframed 4 × 6 label: no label reaches across the line", () => {
+      const s = new SheetRaster(1684, 1191).text(60, 60, 200, 12).matrix(660, 90, 24, 5).bars(790, 90, 22, 310)
+        .text(940, 60, 300, 1, 14).text(940, 90, 320, 3).bars(960, 700, 50, 180);
+      for (let y = 40; y < 414; y += 16) s.fill(900, y, 1, 8);
+      return s;
+    }, [[60, 60], [940, 60]]],
+    ["a small unframed label beside a framed one, a ruled table 3 inches below: the table's first row joins neither", () => {
+      const s = new SheetRaster(1224, 1584).text(60, 60, 100, 10).matrix(300, 90, 24, 5).bars(420, 60, 20, 260).label(620, 56, 500, 300);
+      for (let r = 0; r < 10; r++) s.text(60, 770 + r * 40, 300, 1).fill(60, 800 + r * 40, 900, 1);
+      return s;
+    }, [[60, 60], [620, 56]]],
     ["a 7.5 × 5 inch label above a cut line, instructions and a receipt", () => {
       const s = new SheetRaster(1224, 1584).label(72, 40, 1080, 720).text(72, 900, 1000, 8).frame(72, 1150, 600, 300).text(100, 1180, 500, 6);
       for (let x = 40; x < 1180; x += 20) s.fill(x, 800, 10, 2);

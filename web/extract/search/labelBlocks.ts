@@ -38,6 +38,8 @@ export const manyItems = 8;
 export const separatorIn = 1 / 36;
 /** A dashed line in a gutter is a cut line when its dashes fill this share of the cells along the block. */
 export const cutLineShare = 0.3;
+/** Cells of dashes, in inches, that make a cut line running through a block (half an inch of a line's dashes). */
+export const cutLineInsideIn = 0.5;
 /** A run's end piece is held to the piece outside it when its gap there is less than this share of its gap inside. */
 export const clingShare = 1 / 3;
 /** A block is framed when ink lies along this share of the cells of each of its edges. */
@@ -233,6 +235,8 @@ interface Choice {
   stock: number;
   other: number;
   labels: InkBounds[];
+  /** Whether a framed label lies inside the block weighed. */
+  holdsFramed?: boolean;
 }
 
 const none: Choice = { covered: 0, stock: 0, other: 0, labels: [] };
@@ -244,10 +248,14 @@ const joined = (a: Choice, b: Choice): Choice => ({
   labels: [...a.labels, ...b.labels],
 });
 
-/** The block as a label of its own, when it can be one: coded, at least the smallest label, at most half the sheet. */
+/**
+ * The block as a label of its own, when it can be one: coded, at least the smallest label, at most
+ * half the sheet, and no dashed cut line runs through it.
+ */
 function asLabel(search: Pass, block: InkBounds, smallest = search.smallest): Choice | undefined {
   const covered = search.codes.inside(block);
   if (!covered || isSmallerThan(block, smallest, search.cellsPerInch) || !fitsHalfSheet(block, search.map)) return undefined;
+  if (search.map.dashesIn(block) >= cutLineInsideIn * search.cellsPerInch) return undefined;
   const stock = isLabelSized(block, search.cellsPerInch);
   return { covered, stock: stock ? 1 : 0, other: stock ? 0 : 1, labels: [block] };
 }
@@ -287,9 +295,10 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
   work.spend(1);
   const pageShort = Math.min(search.map.columns, search.map.rows);
   const splits = splitsOf(search, work, block);
-  // A framed piece that is a label is one of its own: no label reaches past its frame.
+  // A framed piece that is a label is one of its own, and so is what holds one: no label reaches
+  // past its frame.
   const framedLabel = (piece: InkBounds) => asLabel(search, piece, cutLabelIn) !== undefined && isFramed(search, work, piece);
-  const framedBySplit = splits.map(({ pieces }) => pieces.map(framedLabel));
+  const framedBySplit = splits.map(({ pieces }) => pieces.map((piece) => framedLabel(piece) || choose(search, work, piece, weighed).holdsFramed === true));
   const holdsFramedLabel = framedBySplit.some((framed) => framed.includes(true));
   // Labels parted by a cut line are never one.
   // A framed block may be a label down to the size of a cut-out one.
@@ -344,8 +353,9 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
     }
     if (isBetter(best[pieces.length], top) > 0) top = best[pieces.length];
   }
-  weighed.set(key, top);
-  return top;
+  const weighedHere = { ...top, holdsFramed: holdsFramedLabel };
+  weighed.set(key, weighedHere);
+  return weighedHere;
 }
 
 function areAlike(blocks: InkBounds[]): boolean {
