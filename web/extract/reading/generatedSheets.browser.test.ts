@@ -56,16 +56,15 @@ async function printedPages(sheet: GeneratedSheet) {
 }
 
 /** How many of the 40 sheets the search got wrong when this test was written; lower it as the search improves. */
-const wrongOfForty = 1;
+const wrongOfForty = 0;
 
 // Sheets a failing run shrank to, kept so that they never fail again.
 const regressions: [string, SheetSpec][] = [];
 
 describe("generated sheets", () => {
-  // The block search does not yet part every layout the generator makes (labels a fraction of an
-  // inch apart, crop marks, small labels among text): on these 40 sheets from the
-  // whole range it may go wrong on no more sheets than it did when this was written, and never
-  // runs out of work.
+  // The block search does not yet part every layout the generator makes (see the sheets bench): on
+  // these 40 sheets from the whole range it goes wrong on no more sheets than it did when this was
+  // last lowered (none), and never runs out of work.
   it("the block search goes wrong on no more of 40 generated sheets than it did, and always finishes", async () => {
     const specs = fc.sample(sheetSpec, { seed: 20261216, numRuns: 40 });
     const wrong: string[] = [];
