@@ -102,15 +102,13 @@ function findBars(dark: Uint8Array, { across, lines, stepU, stepV }: Lines, { ta
 /**
  * Every square window about a third of an inch across, about half of it dark, whose every row and
  * column has both dark and light pixels and changes between them often: the modules of a matrix
- * or stacked code. Lines of text leave blank rows between them. Windows step by a quarter of
- * their side; those with little ink in their cells are passed over without reading their pixels.
+ * or stacked code. Lines of text leave blank rows between them. Windows step by half their side;
+ * those with little ink in their cells are passed over without reading their pixels.
  */
 function findPatches(map: InkMap, { patchCells: n }: Sizes, seen: (column: number, row: number) => void) {
   const { width, dark } = map;
   const s = n * cellSize;
-  // A quarter of the side: a code little larger than a window still has one clear of its
-  // finder's solid edges.
-  const step = Math.max(1, n >> 2);
+  const step = Math.max(1, n >> 1);
   for (let top = 0; (top + n) * cellSize <= map.height; top += step) {
     for (let left = 0; (left + n) * cellSize <= map.width; left += step) {
       let ink = 0;

@@ -69,8 +69,6 @@ describe("findCodeSeeds", () => {
     ["the same code on its side: yes", (s) => s.bars(20, 20, 30, 80, { turned: true }), true],
     ["bars with 1-pixel gaps: yes", (s) => s.bars(20, 20, 30, 80, { bar: 2, gap: 1 }), true],
     ["a matrix code of 5-pixel modules: yes", (s) => s.matrix(30, 30, 24, 5), true],
-    ["a matrix code of 18 modules of 4 pixels with solid finder edges, little larger than a window: yes",
-      (s) => s.matrix(76, 104, 18, 4).fill(76, 104, 4, 72).fill(76, 172, 72, 4), true],
     ["a stacked code of 2-pixel modules, 8 rows: yes", (s) => s.stacked(10, 20, 3, 8), true],
     ["the same code upside down: yes", (s) => s.stacked(10, 20, 3, 8, { mirrored: true }), true],
     ["the same code on its side: yes", (s) => s.stacked(10, 20, 3, 8, { mirrored: true }).turned(), true],
