@@ -14,19 +14,13 @@ function newWorker(): PDFWorker {
 
 /** Starts a worker for the next document, unless one is already waiting; settles once it is ready. */
 export function startSparePdfWorker(): Promise<void> {
-  try {
-    if (!spare || spare.destroyed) spare = newWorker();
-    return spare.promise.catch(() => undefined);
-  } catch {
-    // No worker can be made now: the next document starts its own, as it would without one ahead.
-    spare = undefined;
-    return Promise.resolve();
-  }
+  spare ??= newWorker();
+  return spare.promise.catch(() => undefined);
 }
 
 /** The worker started ahead, or a new one when none waits: the caller owns it and ends it with its document. */
 export function takePdfWorker(): PDFWorker {
-  const taken = spare && !spare.destroyed ? spare : newWorker();
+  const taken = spare ?? newWorker();
   spare = undefined;
   return taken;
 }

@@ -300,10 +300,11 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
   const framedLabel = (piece: InkBounds) => asLabel(search, piece, cutLabelIn) !== undefined && isFramed(search, work, piece);
   const framedBySplit = splits.map(({ pieces }) => pieces.map((piece) => framedLabel(piece) || choose(search, work, piece, weighed).holdsFramed === true));
   const holdsFramedLabel = framedBySplit.some((framed) => framed.includes(true));
-  // Labels parted by a cut line are never one.
   // A framed block may be a label down to the size of a cut-out one.
-  const framedBlock = () => isFramed(search, work, block);
+  let framedHere: boolean | undefined;
+  const framedBlock = () => (framedHere ??= isFramed(search, work, block));
   const smallest = isSmallerThan(block, search.smallest, search.cellsPerInch) && framedBlock() ? cutLabelIn : search.smallest;
+  // Labels parted by a cut line are never one.
   let top = (!splits.some(({ cutLines }) => cutLines.includes(true)) && (!holdsFramedLabel || framedBlock()) && asLabel(search, block, smallest)) || none;
   for (const [s, { direction, pieces, between, gaps, cutLines }] of splits.entries()) {
     const framed = framedBySplit[s];
