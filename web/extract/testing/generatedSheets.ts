@@ -293,13 +293,17 @@ export async function generateSheet(spec: SheetSpec): Promise<GeneratedSheet> {
   const placedLabels: Placed[] = [];
   let [x, top, rowHeight] = [margin, margin, 0];
   let previous: (Placed & { label: boolean }) | undefined;
+  // The bottom of the row above, once there is one.
+  let rowAbove: number | undefined;
   // Labels may touch (parted by cut lines); what goes around them keeps a little way off.
   const apart = 0.25 * inch;
   for (const item of items) {
     const [w, h] = [item.size[0] * inch, item.size[1] * inch];
     const isExtra = "extra" in item;
     if (isExtra && previous?.label) x += Math.max(0, apart - gap);
-    if (x + w > pageWidth - margin) [x, top, rowHeight, previous] = [margin, top + rowHeight + (isExtra ? Math.max(rowGap, apart) : rowGap), 0, undefined];
+    if (x + w > pageWidth - margin) [x, top, rowHeight, previous, rowAbove] = [margin, top + rowHeight + (isExtra ? Math.max(rowGap, apart) : rowGap), 0, undefined, top + rowHeight];
+    // A row a label opened and could not fill keeps what goes around labels off the row above.
+    if (isExtra && rowHeight === 0 && rowAbove !== undefined) top = Math.max(top, rowAbove + Math.max(rowGap, apart));
     if (x + w > pageWidth - margin || top + h > pageHeight - margin) continue;
     const at = { x, top, width: w, height: h };
     // Touching neighbours are parted by a dashed cut line along the edge they share, stopping short of its ends.
