@@ -30,9 +30,12 @@ export interface InkMap {
   tighten(area: InkBounds): InkBounds | undefined;
   /** The exact pixel bounds of the ink inside `area` (cells), or undefined when it has none. */
   pixelBounds(area: InkBounds): InkBounds | undefined;
-  /** How many cells inside `area` (cells) hold a dash of a dashed line left out of the ink. */
-  dashesIn(area: InkBounds): number;
+  /** How many cells inside `area` (cells) hold a dash of a dashed line left out of the ink: of level or upright lines, or of either. */
+  dashesIn(area: InkBounds, lines?: DashedLines): number;
 }
+
+/** Dashed lines running across the page, or down it. */
+export type DashedLines = "level" | "upright";
 
 /** 1 where pixel `i` of `dark` (an ink map's dark bits) is dark, else 0. */
 export const darkAt = (dark: Uint8Array, i: number) => (dark[i >> 3] >> (i & 7)) & 1;
@@ -119,9 +122,10 @@ function isInk(p: number): boolean {
  * Takes the pixels of the raster's dashed lines out of the cells' ink counts (they stay dark), and
  * marks the cells they were in.
  */
-function leaveOutDashedLines(words: Int32Array, width: number, height: number, columns: number, pxPerInch: number, inkCells: Uint8Array, dashCells: Uint8Array) {
+function leaveOutDashedLines(words: Int32Array, width: number, height: number, columns: number, pxPerInch: number, inkCells: Uint8Array, dashCells: Record<DashedLines, Uint8Array>) {
   const left = new Uint8Array((width * height + 7) >> 3);
   findDashes((i) => isInk(words[i]), width, height, pxPerInch, inkCells, (x0, y0, w, h) => {
+    const cells = dashCells[w > h ? "level" : "upright"];
     for (let y = Math.max(0, y0); y < Math.min(height, y0 + h); y++) {
       for (let x = Math.max(0, x0); x < Math.min(width, x0 + w); x++) {
         const i = y * width + x;
@@ -129,7 +133,7 @@ function leaveOutDashedLines(words: Int32Array, width: number, height: number, c
         left[i >> 3] |= 1 << (i & 7);
         const cell = (y >> cellShift) * columns + (x >> cellShift);
         inkCells[cell]--;
-        dashCells[cell] = 1;
+        cells[cell] = 1;
       }
     }
   });
@@ -148,9 +152,9 @@ export function inkMap(rgba: Uint8ClampedArray | Uint8Array, width: number, heig
   const dark = new Uint8Array((width * height + 7) >> 3);
   const words = new Int32Array(rgba.buffer, rgba.byteOffset, width * height);
   countInk(words, width, height, columns, inkCells, dark);
-  const dashCells = new Uint8Array(pxPerInch ? columns * rows : 0);
+  const dashCells = { level: new Uint8Array(pxPerInch ? columns * rows : 0), upright: new Uint8Array(pxPerInch ? columns * rows : 0) };
   if (pxPerInch) leaveOutDashedLines(words, width, height, columns, pxPerInch, inkCells, dashCells);
-  const dashSums = pxPerInch ? cornerSums(dashCells, columns, rows) : undefined;
+  const dashSums = pxPerInch ? { level: cornerSums(dashCells.level, columns, rows), upright: cornerSums(dashCells.upright, columns, rows) } : undefined;
   const { along, down } = runningCounts(inkCells, columns, rows);
   const rowInk = (r: number, left: number, right: number) => along[r * (columns + 1) + right + 1] - along[r * (columns + 1) + left];
   const columnInk = (c: number, top: number, bottom: number) => down[(bottom + 1) * columns + c] - down[top * columns + c];
@@ -183,6 +187,9 @@ export function inkMap(rgba: Uint8ClampedArray | Uint8Array, width: number, heig
     return b && { left: b.left + x0, top: b.top + y0, right: b.right + x0, bottom: b.bottom + y0 };
   };
   const inkInCell = (c: number, r: number) => inkCells[r * columns + c];
-  const dashesIn = (area: InkBounds) => (dashSums ? countIn(dashSums, columns, area) : 0);
+  const dashesIn = (area: InkBounds, lines?: DashedLines) => {
+    if (!dashSums) return 0;
+    return lines ? countIn(dashSums[lines], columns, area) : countIn(dashSums.level, columns, area) + countIn(dashSums.upright, columns, area);
+  };
   return { width, height, columns, rows, dark, inkInCell, rowInk, columnInk, tighten, pixelBounds, dashesIn };
 }

@@ -161,6 +161,26 @@ describe("findLabelBlocks", () => {
       for (let r = 0; r < 10; r++) s.text(60, 770 + r * 40, 300, 1).fill(60, 800 + r * 40, 900, 1);
       return s;
     }, [[60, 60], [620, 56]]],
+    ["two unframed labels parted by an upright dashed line, their codes far below their text, a turned label close below: three labels", () => {
+      // Each label's blank band inside (220 px) is wider than the gap to the row below (100 px).
+      const s = new SheetRaster(1191, 1684).text(60, 60, 300, 4).bars(70, 330, 40, 160).matrix(70, 510, 20, 4)
+        .text(400, 60, 300, 4).bars(410, 420, 40, 160)
+        .text(60, 690, 100, 14).bars(400, 700, 40, 280).text(40, 1100, 1000, 12);
+      for (let y = 46; y < 640; y += 16) s.fill(386, y, 1, 8);
+      return s;
+    }, [[60, 60], [400, 60], [60, 690]]],
+    ["a turned unframed label under a level dashed line, its text and codes 6 inches apart, a logo on the line's rows: the text stays with its codes", () => {
+      // The logo's top lies on the line's rows: the line is no upright cut line between the text and the codes.
+      const s = new SheetRaster(1684, 1191).label(40, 40, 864, 500).fill(40, 560, 200, 100)
+        .text(300, 600, 100, 16).bars(1250, 640, 40, 280);
+      for (let x = 260; x < 1600; x += 16) s.fill(x, 560, 8, 1);
+      return s;
+    }, [[40, 40], [300, 600]]],
+    ["an unframed 2 × 3 inch label, its ink 1.6 × 2.5 inches, by a dashed line beside a 4 × 6 label", () => {
+      const s = new SheetRaster(1684, 1191).label(40, 40).text(680, 60, 230, 3).bars(680, 330, 40, 90);
+      for (let y = 40; y < 480; y += 16) s.fill(640, y, 1, 8);
+      return s;
+    }, [[40, 40], [680, 60]]],
     ["a 7.5 × 5 inch label above a cut line, instructions and a receipt", () => {
       const s = new SheetRaster(1224, 1584).label(72, 40, 1080, 720).text(72, 900, 1000, 8).frame(72, 1150, 600, 300).text(100, 1180, 500, 6);
       for (let x = 40; x < 1180; x += 20) s.fill(x, 800, 10, 2);

@@ -2,7 +2,8 @@
 // (gutters), along either direction, into pieces; runs of neighbouring pieces are weighed as
 // labels: coded, at least 2 × 3 inches and at most half the sheet, and each piece's own labels the
 // same way, every block once. A framed piece that is a label stands alone, and a frame or a cut
-// line marks a label somewhat smaller than one without. The choice covers as many of the page's
+// line marks a label somewhat smaller than one without; a run a dashed cut line runs through is
+// weighed for the labels on either side of it. The choice covers as many of the page's
 // barcodes as it can, then holds as many blocks of a label stock's size as it can, then as many
 // labels as it can. A sheet whose barcodes are not all in labels, or whose labels are many small
 // coded items alike (stamps), prints whole, and so does one too busy to search in the work
@@ -29,7 +30,7 @@ export const smallestLabelIn = [2, 3] as const;
  * The smallest ink of a label whose edge is marked, by a cut line beside it or a frame round it: a
  * small label's ink inside its margins, or a frame drawn a hair inside the label's edge.
  */
-export const cutLabelIn = [1.7, 2.6] as const;
+export const cutLabelIn = [1.6, 2.4] as const;
 /** Blocks of one grid are alike when each side is within this share of the largest's. */
 export const likeShare = 0.8;
 /** A block holding this many coded items in rows and columns is a sheet of small items. */
@@ -224,7 +225,8 @@ function splitsOf(search: Pass, work: Work, block: InkBounds): Split[] {
     const between = bands.map((band) => search.map.tighten(band));
     // A dashed line left out of the ink runs down the gutter along much of the block: a cut line.
     const across = direction === "rows" ? block.right - block.left + 1 : block.bottom - block.top + 1;
-    const cutLines = bands.map((band) => search.map.dashesIn(band) >= cutLineShare * across);
+    const lines = direction === "rows" ? "level" : "upright";
+    const cutLines = bands.map((band) => search.map.dashesIn(band, lines) >= cutLineShare * across);
     return [{ direction, pieces, between, gaps, cutLines }];
   });
 }
@@ -248,6 +250,12 @@ const joined = (a: Choice, b: Choice): Choice => ({
   labels: [...a.labels, ...b.labels],
 });
 
+/** The cells of dashed lines inside the block, clear of its edges, where a line beside it may run. */
+function dashesInside(map: InkMap, { left, top, right, bottom }: InkBounds): number {
+  const inside = { left: left + 2, top: top + 2, right: right - 2, bottom: bottom - 2 };
+  return inside.left <= inside.right && inside.top <= inside.bottom ? map.dashesIn(inside) : 0;
+}
+
 /**
  * The block as a label of its own, when it can be one: coded, at least the smallest label, at most
  * half the sheet, and no dashed cut line runs through it.
@@ -255,7 +263,7 @@ const joined = (a: Choice, b: Choice): Choice => ({
 function asLabel(search: Pass, block: InkBounds, smallest = search.smallest): Choice | undefined {
   const covered = search.codes.inside(block);
   if (!covered || isSmallerThan(block, smallest, search.cellsPerInch) || !fitsHalfSheet(block, search.map)) return undefined;
-  if (search.map.dashesIn(block) >= cutLineInsideIn * search.cellsPerInch) return undefined;
+  if (dashesInside(search.map, block) >= cutLineInsideIn * search.cellsPerInch) return undefined;
   const stock = isLabelSized(block, search.cellsPerInch);
   return { covered, stock: stock ? 1 : 0, other: stock ? 0 : 1, labels: [block] };
 }
@@ -344,7 +352,11 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
         if (j === 0 && i === pieces.length) break; // the block itself, weighed apart
         const apart = (i - j < 3 || (endsApart(j - 1, narrowest) && endsApart(i - 1, narrowest))) &&
           !clings(j, j - 1, j) && !clings(i - 1, i - 1, i - 2);
-        const label = apart ? asLabel(search, run, cutLines[j - 1] || cutLines[i - 1] ? cutLabelIn : search.smallest) : undefined;
+        // A run a dashed cut line runs through holds labels on either side of it: they are weighed
+        // as that block's own best labels.
+        const label = !apart ? undefined : dashesInside(search.map, run) >= cutLineInsideIn * search.cellsPerInch
+          ? choose(search, work, run, weighed)
+          : asLabel(search, run, cutLines[j - 1] || cutLines[i - 1] ? cutLabelIn : search.smallest);
         if (label) {
           const candidate = joined(best[j], label);
           if (isBetter(candidate, bestHere) > 0) bestHere = candidate;
