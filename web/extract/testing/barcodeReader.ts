@@ -1,6 +1,6 @@
 // Reads every barcode in a picture as a scanner passed over each part of the label would: the
 // picture, upright and turned a quarter, and windows of it at several sizes are decoded one symbol
-// at a time, and the distinct results collected.
+// at a time, then a window round each square patch of ink, and the distinct results collected.
 import {
   BarcodeFormat, type BitArray, BinaryBitmap, Code128Reader, DecodeHintType, HybridBinarizer, MultiFormatReader,
   NotFoundException, OneDReader, RGBLuminanceSource,
@@ -105,6 +105,63 @@ function turned({ grey, width, height }: Luminance): Luminance {
   return { grey: out, width: height, height: width };
 }
 
+/**
+ * A window round each square-ish patch of dark pixels standing apart by a little blank (a cell of
+ * four pixels) at least a fifth of an inch across: where a matrix code may be, with blank round it
+ * as its detector needs, whatever else lies beside it on the label.
+ */
+function* patchWindows({ grey, width, height }: Luminance): Generator<[number, number, number, number]> {
+  const cell = 4;
+  const [columns, rows] = [Math.ceil(width / cell), Math.ceil(height / cell)];
+  const dark = new Uint8Array(columns * rows);
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) if (grey[y * width + x] < 128) dark[Math.floor(y / cell) * columns + Math.floor(x / cell)] = 1;
+  }
+  const seen = new Uint8Array(columns * rows);
+  const smallest = Math.ceil(width / 20);
+  for (let start = 0; start < dark.length; start++) {
+    if (!dark[start] || seen[start]) continue;
+    let [left, top, right, bottom] = [columns, rows, 0, 0];
+    const stack = [start];
+    seen[start] = 1;
+    while (stack.length) {
+      const at = stack.pop()!;
+      const [c, r] = [at % columns, Math.floor(at / columns)];
+      [left, top, right, bottom] = [Math.min(left, c), Math.min(top, r), Math.max(right, c), Math.max(bottom, r)];
+      for (let dr = -1; dr <= 1; dr++) {
+        for (let dc = -1; dc <= 1; dc++) {
+          const [nc, nr] = [c + dc, r + dr];
+          const next = nr * columns + nc;
+          if (nc >= 0 && nc < columns && nr >= 0 && nr < rows && dark[next] && !seen[next]) {
+            seen[next] = 1;
+            stack.push(next);
+          }
+        }
+      }
+    }
+    const [w, h] = [(right - left + 1) * cell, (bottom - top + 1) * cell];
+    if (Math.min(w, h) < smallest || Math.max(w, h) > 1.5 * Math.min(w, h)) continue;
+    const [x0, y0] = [Math.max(0, left * cell - 2 * cell), Math.max(0, top * cell - 2 * cell)];
+    yield [x0, y0, Math.min(width, (right + 3) * cell) - x0, Math.min(height, (bottom + 3) * cell) - y0];
+  }
+}
+
+/** A window of the picture scaled by `factor` (less than 1), each pixel the bilinear blend of those it falls between. */
+function smaller({ grey, width }: Luminance, [left, top, w, h]: [number, number, number, number], factor: number): RGBLuminanceSource {
+  const [sw, sh] = [Math.round(w * factor), Math.round(h * factor)];
+  const out = new Uint8ClampedArray(sw * sh);
+  const at = (x: number, y: number) => grey[(top + Math.min(h - 1, y)) * width + left + Math.min(w - 1, x)];
+  for (let r = 0; r < sh; r++) {
+    for (let c = 0; c < sw; c++) {
+      const [fx, fy] = [c / factor, r / factor];
+      const [x, y] = [Math.floor(fx), Math.floor(fy)];
+      const [ax, ay] = [fx - x, fy - y];
+      out[r * sw + c] = (1 - ay) * ((1 - ax) * at(x, y) + ax * at(x + 1, y)) + ay * ((1 - ax) * at(x, y + 1) + ax * at(x + 1, y + 1));
+    }
+  }
+  return new RGBLuminanceSource(out, sw, sh);
+}
+
 /** Every barcode found in an RGBA picture, sorted by symbology and text. */
 export function readBarcodes(rgba: ArrayLike<number>, width: number, height: number): Barcode[] {
   const readerOf = (wanted: BarcodeFormat[], thorough = true) => {
@@ -119,20 +176,31 @@ export function readBarcodes(rgba: ArrayLike<number>, width: number, height: num
     matrix: readerOf([BarcodeFormat.QR_CODE, BarcodeFormat.DATA_MATRIX]),
   };
   const found = new Map<string, Barcode>();
+  const decode = (reader: MultiFormatReader, source: RGBLuminanceSource) => {
+    try {
+      // decodeWithState keeps the hints set above; decode would drop them.
+      const result = reader.decodeWithState(new BinaryBitmap(new HybridBinarizer(source)));
+      const symbology = formats.find(([format]) => format === result.getBarcodeFormat())![1];
+      found.set(`${symbology} ${result.getText()}`, { symbology, text: result.getText() });
+      return true;
+    } catch {
+      return false; // nothing readable here
+    }
+  };
   const upright = luminance(rgba, width, height);
   for (const [turn, { grey, width: w, height: h }] of [upright, turned(upright)].entries()) {
     for (const [left, top, ww, wh, search] of windows(w, h)) {
       // Matrix codes read at any turn: the upright picture's tiles have found them all.
       if (search === "matrix" && turn === 1) continue;
-      const source = new RGBLuminanceSource(grey, ww, wh, w, h, left, top);
-      try {
-        // decodeWithState keeps the hints set above; decode would drop them.
-        const result = readers[search].decodeWithState(new BinaryBitmap(new HybridBinarizer(source)));
-        const symbology = formats.find(([format]) => format === result.getBarcodeFormat())![1];
-        found.set(`${symbology} ${result.getText()}`, { symbology, text: result.getText() });
-      } catch {
-        // Nothing readable in this window.
-      }
+      decode(readers[search], new RGBLuminanceSource(grey, ww, wh, w, h, left, top));
+    }
+  }
+  // zxing's QR detector counts a symbol's modules from its finder patterns and gives up when the
+  // count comes out wrong, as it may for modules of 5.6 dots; a scanner held a little further off
+  // sees the same symbol smaller.
+  for (const window of patchWindows(upright)) {
+    if (!decode(readers.matrix, new RGBLuminanceSource(upright.grey, window[2], window[3], upright.width, upright.height, window[0], window[1]))) {
+      decode(readers.matrix, smaller(upright, window, 0.8));
     }
   }
   return [...found.entries()].sort(([a], [b]) => (a < b ? -1 : 1)).map(([, barcode]) => barcode);
