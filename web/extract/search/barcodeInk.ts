@@ -102,13 +102,18 @@ function findBars(dark: Uint8Array, { across, lines, stepU, stepV }: Lines, { ta
 /**
  * Every square window about a third of an inch across, about half of it dark, whose every row and
  * column has both dark and light pixels and changes between them often: the modules of a matrix
- * or stacked code. Lines of text leave blank rows between them. Windows step by half their side;
- * those with little ink in their cells are passed over without reading their pixels.
+ * or stacked code. Lines of text leave blank rows between them. The lines of the window's outer
+ * eighth may be all dark or all light: a code not much larger than a window, stepped over by half
+ * its side, has its solid finder edge or the blank round it there. Windows with little ink in
+ * their cells are passed over without reading their pixels.
  */
 function findPatches(map: InkMap, { patchCells: n }: Sizes, seen: (column: number, row: number) => void) {
   const { width, dark } = map;
   const s = n * cellSize;
   const step = Math.max(1, n >> 1);
+  // A matrix code's solid finder edge, or the blank round it, may lie along a window's edge.
+  const edge = s >> 3;
+  const solidAllowed = (k: number) => k < edge || k >= s - edge;
   for (let top = 0; (top + n) * cellSize <= map.height; top += step) {
     for (let left = 0; (left + n) * cellSize <= map.width; left += step) {
       let ink = 0;
@@ -126,7 +131,7 @@ function findPatches(map: InkMap, { patchCells: n }: Sizes, seen: (column: numbe
           inRow += d;
           if (x > x0 && d !== darkAt(dark, y * width + x - 1)) changes++;
         }
-        ok = inRow > 0 && inRow < s;
+        ok = (inRow > 0 && inRow < s) || solidAllowed(y - y0);
         darkCount += inRow;
       }
       if (!ok || darkCount < 0.3 * s * s || darkCount > 0.7 * s * s || changes < 3 * s) continue;
@@ -138,7 +143,7 @@ function findPatches(map: InkMap, { patchCells: n }: Sizes, seen: (column: numbe
           inColumn += d;
           if (y > y0 && d !== darkAt(dark, (y - 1) * width + x)) changes++;
         }
-        ok = inColumn > 0 && inColumn < s;
+        ok = (inColumn > 0 && inColumn < s) || solidAllowed(x - x0);
       }
       if (ok && changes >= 2 * s) seen(left + (n >> 1), top + (n >> 1));
     }

@@ -69,6 +69,10 @@ describe("findCodeSeeds", () => {
     ["the same code on its side: yes", (s) => s.bars(20, 20, 30, 80, { turned: true }), true],
     ["bars with 1-pixel gaps: yes", (s) => s.bars(20, 20, 30, 80, { bar: 2, gap: 1 }), true],
     ["a matrix code of 5-pixel modules: yes", (s) => s.matrix(30, 30, 24, 5), true],
+    // Half an inch across: every window inside it has its solid edge or the blank round it on a side.
+    ["a Data Matrix of 16 modules of 4.4 pixels, its solid edge on a window's edge: yes", (s) => s.finderMatrix(60, 100, 16, 4.4), true],
+    ["the same, placed 10 pixels further on each way: yes", (s) => s.finderMatrix(70, 110, 16, 4.4), true],
+    ["a Data Matrix of 14 modules of 4.4 pixels: yes", (s) => s.finderMatrix(60, 100, 14, 4.4), true],
     ["a stacked code of 2-pixel modules, 8 rows: yes", (s) => s.stacked(10, 20, 3, 8), true],
     ["the same code upside down: yes", (s) => s.stacked(10, 20, 3, 8, { mirrored: true }), true],
     ["the same code on its side: yes", (s) => s.stacked(10, 20, 3, 8, { mirrored: true }).turned(), true],

@@ -38,6 +38,25 @@ export class SheetRaster {
   }
 
   /**
+   * A Data Matrix-like square of `modules` modules of `size` pixels (fractional sizes land on
+   * pixels as a render's would): a solid edge on the left and at the bottom, alternating modules
+   * along the top and right, and scrambled modules inside.
+   */
+  finderMatrix(x: number, y: number, modules: number, size: number): this {
+    const module = (c: number, r: number) => {
+      const [left, top] = [Math.round(x + c * size), Math.round(y + r * size)];
+      this.fill(left, top, Math.round(x + (c + 1) * size) - left, Math.round(y + (r + 1) * size) - top);
+    };
+    for (let r = 0; r < modules; r++) {
+      for (let c = 0; c < modules; c++) {
+        const edge = c === 0 || r === modules - 1 ? true : r === 0 ? c % 2 === 0 : c === modules - 1 ? r % 2 === 0 : undefined;
+        if (edge ?? ((r * 7 + c * 13 + r * c) * 2654435761) >>> 31) module(c, r);
+      }
+    }
+    return this;
+  }
+
+  /**
    * A stacked code of `m`-pixel modules, `rows` rows 3 modules tall: a start pattern (a bar 8
    * modules wide, then three of 1), `columns` columns of scrambled modules, a closing bar;
    * mirrored left to right when `mirrored`, as the symbol upside down reads along a line.
