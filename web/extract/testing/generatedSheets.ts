@@ -302,10 +302,10 @@ export async function generateSheet(spec: SheetSpec): Promise<GeneratedSheet> {
     const isExtra = "extra" in item;
     if (isExtra && previous?.label) x += Math.max(0, apart - gap);
     if (x + w > pageWidth - margin) [x, top, rowHeight, previous, rowAbove] = [margin, top + rowHeight + (isExtra ? Math.max(rowGap, apart) : rowGap), 0, undefined, top + rowHeight];
-    // A row a label opened and could not fill keeps what goes around labels off the row above.
-    if (isExtra && rowHeight === 0 && rowAbove !== undefined) top = Math.max(top, rowAbove + Math.max(rowGap, apart));
-    if (x + w > pageWidth - margin || top + h > pageHeight - margin) continue;
-    const at = { x, top, width: w, height: h };
+    // What goes around labels keeps off the row above too, though labels in its row touch that row.
+    const itemTop = isExtra && rowAbove !== undefined ? Math.max(top, rowAbove + Math.max(rowGap, apart)) : top;
+    if (x + w > pageWidth - margin || itemTop + h > pageHeight - margin) continue;
+    const at = { x, top: itemTop, width: w, height: h };
     // Touching neighbours are parted by a dashed cut line along the edge they share, stopping short of its ends.
     if (previous && gap === 0 && !isExtra) dashes(sheet, pageHeight, x, top + 6, x, top + Math.min(h, previous.height) - 6);
     if (top > margin && rowGap === 0 && !isExtra) dashes(sheet, pageHeight, x + 6, top, x + w - 6, top);
@@ -317,7 +317,7 @@ export async function generateSheet(spec: SheetSpec): Promise<GeneratedSheet> {
     }
     previous = { ...at, label: !isExtra };
     x += w + gap;
-    rowHeight = Math.max(rowHeight, h);
+    rowHeight = Math.max(rowHeight, itemTop - top + h);
   }
   // Marks reach 0.32 inches out from each corner: only where neighbours leave room for both.
   if (spec.cropMarks && gap >= 0.7 * inch && rowGap >= 0.7 * inch) for (const at of placedLabels) drawCropMarks(sheet, pageHeight, at);
