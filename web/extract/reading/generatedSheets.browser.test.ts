@@ -58,8 +58,40 @@ async function printedPages(sheet: GeneratedSheet) {
 /** How many of the 40 sheets the search got wrong when this test was written; lower it as the search improves. */
 const wrongOfForty = 0;
 
-// Sheets a failing run shrank to, kept so that they never fail again.
-const regressions: [string, SheetSpec][] = [];
+// Sheets a failing run found (or shrank to), kept so that they never fail again.
+const a6: [number, number] = [105 / 25.4, 148 / 25.4];
+const regressions: [string, SheetSpec][] = [
+  ["six labels on Letter, a Data Matrix beside a Code 128 on a turned 2.4 × 3 inch label", {
+    paper: "Letter", landscape: false, stamps: 0, alike: true, gapIn: 0.9, rowGapIn: 2, extras: [], cropMarks: false, serial: 4615,
+    labels: [
+      { size: [2.4, 5.2], turned: false, framed: false, codes: ["code128", "qrcode", "pdf417"] },
+      { size: [2.1, 3], turned: false, framed: true, codes: ["code128", "qrcode", "datamatrix"] },
+      { size: [2.4, 3], turned: true, framed: false, codes: ["code128", "datamatrix"] },
+      { size: [3.8, 4.56], turned: false, framed: false, codes: ["datamatrix", "code128"] },
+      { size: [4, 6], turned: false, framed: false, codes: ["code128"] },
+      { size: [2.7, 5.2], turned: true, framed: true, codes: ["pdf417", "datamatrix", "code128"] },
+    ],
+  }],
+  ["turned A6 labels and a packing slip on Letter landscape, a Data Matrix by a Code 128", {
+    paper: "Letter", landscape: true, stamps: 0, alike: false, gapIn: 1.5, rowGapIn: 2.7, extras: ["slip"], cropMarks: false, serial: 6102,
+    labels: [
+      { size: a6, turned: true, framed: false, codes: ["code128", "datamatrix"] },
+      { size: a6, turned: true, framed: true, codes: ["pdf417", "datamatrix", "qrcode"] },
+      { size: a6, turned: true, framed: false, codes: ["qrcode"] },
+      { size: [3.1, 4.8], turned: true, framed: false, codes: ["code128"] },
+      { size: [2.9, 3.48], turned: true, framed: true, codes: ["pdf417", "datamatrix"] },
+    ],
+  }],
+  ["A6 labels on Letter whose QR code has modules of 5.6 dots", {
+    paper: "Letter", landscape: false, stamps: 0, alike: true, gapIn: 1.5, rowGapIn: 2.8, extras: [], cropMarks: false, serial: 1351,
+    labels: [
+      { size: a6, turned: false, framed: false, codes: ["qrcode", "datamatrix", "code128"] },
+      { size: a6, turned: false, framed: true, codes: ["qrcode", "datamatrix", "code128"] },
+      { size: [3.1, 5.7], turned: false, framed: false, codes: ["pdf417", "qrcode", "datamatrix"] },
+      { size: [3.7, 4.44], turned: true, framed: false, codes: ["code128", "pdf417", "qrcode"] },
+    ],
+  }],
+];
 
 describe("generated sheets", () => {
   // The block search does not yet part every layout the generator makes (see the sheets bench): on
