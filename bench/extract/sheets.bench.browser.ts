@@ -1,13 +1,17 @@
 // The block search on generated sheets (seeded, as the tests make them): for each sheet, its page
 // render at 144 dpi searched as extraction searches it; what went wrong, by kind, and how long the
-// search took, once warmed: median, 99th percentile and slowest, against the aims of 50 and 200 ms.
+// search took, once warmed: median, 99th percentile and slowest, against the aims of 50 and 200 ms,
+// and how much of it the block finder alone takes (the rest reads the pixels).
 // (In the app each search runs in a fresh worker, its code not yet warmed: that is in extraction's
 // times.) SHEETS sets how many (200 unless given), SEED the seed.
 import fc from "fast-check";
 import { getDocument } from "pdfjs-dist";
 import { inject, it } from "vitest";
 import { renderPage } from "../../web/extract/finish/finish";
+import { findCodeSeeds } from "../../web/extract/search/barcodeInk";
+import { cellSize, inkMap } from "../../web/extract/search/inkMap";
 import { labelCropsOf } from "../../web/extract/search/labelCrops";
+import { findLabelBlocks } from "../../web/extract/search/labelBlocks";
 import { configurePdfEngine } from "../../web/extract/pdfEngine";
 import { cropHolds, faultsOf, generateSheet, sheetSpec } from "../../web/extract/testing/generatedSheets";
 
@@ -27,6 +31,7 @@ it("prints the block search's faults and times on generated sheets", async () =>
   const faults = new Map<string, number>();
   const kinds = new Map<string, [number, number]>();
   const times: number[] = [];
+  const finderTimes: number[] = [];
   let wrong = 0;
   // The search's code is compiled and warmed on the first sheet before any is timed.
   {
@@ -45,6 +50,13 @@ it("prints the block search's faults and times on generated sheets", async () =>
     const { crops } = labelCropsOf(data, render.width, render.height, 144);
     times.push(performance.now() - start);
     await task.destroy();
+    // The block finder alone, on the ink map and barcode ink the search has just built again.
+    const map = inkMap(data, render.width, render.height, 144);
+    const codes = findCodeSeeds(map, 144);
+    const all = map.tighten({ left: 0, top: 0, right: map.columns - 1, bottom: map.rows - 1 });
+    const finderStart = performance.now();
+    if (all) findLabelBlocks({ map, cellsPerInch: 144 / cellSize, codes }, all);
+    finderTimes.push(performance.now() - finderStart);
     const found = faultsOf(sheet, crops.map((c) => cropHolds({ x: c.x / 2, y: c.y / 2, width: c.width / 2, height: c.height / 2 })));
     const kind = spec.stamps ? "stamp sheet" : `${sheet.labels} label${sheet.labels === 1 ? "" : "s"}`;
     const [n, bad] = kinds.get(kind) ?? [0, 0];
@@ -53,11 +65,13 @@ it("prints the block search's faults and times on generated sheets", async () =>
     for (const fault of found) faults.set(fault, (faults.get(fault) ?? 0) + 1);
   }
   times.sort((a, b) => a - b);
+  finderTimes.sort((a, b) => a - b);
   const share = (n: number, of: number) => `${((100 * n) / of).toFixed(1)} %`;
   const rows = [`generated sheets: ${count}, wrong ${wrong} (${share(wrong, count)})`];
   for (const [kind, [n, bad]] of [...kinds].sort()) rows.push(`  ${kind.padEnd(12)} ${String(n).padStart(5)} sheets, wrong ${String(bad).padStart(4)} (${share(bad, n)})`);
   for (const [fault, n] of [...faults].sort((a, b) => b[1] - a[1])) rows.push(`  fault: ${fault.padEnd(20)} ${String(n).padStart(4)} (${share(n, count)})`);
   const ms = (v: number) => `${v.toFixed(1)} ms`;
   rows.push(`block search on generated sheets: median ${ms(percentile(times, 0.5))}, 99th percentile ${ms(percentile(times, 0.99))} (aim ≤ 50 ms), slowest ${ms(times[times.length - 1])} (aim ≤ 200 ms)`);
+  rows.push(`  of which the block finder alone (ink map and barcode ink built): median ${ms(percentile(finderTimes, 0.5))}, 99th percentile ${ms(percentile(finderTimes, 0.99))}, slowest ${ms(finderTimes[finderTimes.length - 1])}`);
   console.log(`\n${rows.join("\n")}\n`);
 }, 3_600_000);
