@@ -250,10 +250,13 @@ const joined = (a: Choice, b: Choice): Choice => ({
   labels: [...a.labels, ...b.labels],
 });
 
-/** The cells of dashed lines inside the block, clear of its edges, where a line beside it may run. */
-function dashesInside(map: InkMap, { left, top, right, bottom }: InkBounds): number {
+/**
+ * Whether a dashed cut line runs through the block: half an inch of dashes inside it, clear of its
+ * edges, where a line beside it may run.
+ */
+function isCrossedByCutLine(search: BlockSearch, { left, top, right, bottom }: InkBounds): boolean {
   const inside = { left: left + 2, top: top + 2, right: right - 2, bottom: bottom - 2 };
-  return inside.left <= inside.right && inside.top <= inside.bottom ? map.dashesIn(inside) : 0;
+  return inside.left <= inside.right && inside.top <= inside.bottom && search.map.dashesIn(inside) >= cutLineInsideIn * search.cellsPerInch;
 }
 
 /**
@@ -263,7 +266,7 @@ function dashesInside(map: InkMap, { left, top, right, bottom }: InkBounds): num
 function asLabel(search: Pass, block: InkBounds, smallest = search.smallest): Choice | undefined {
   const covered = search.codes.inside(block);
   if (!covered || isSmallerThan(block, smallest, search.cellsPerInch) || !fitsHalfSheet(block, search.map)) return undefined;
-  if (dashesInside(search.map, block) >= cutLineInsideIn * search.cellsPerInch) return undefined;
+  if (isCrossedByCutLine(search, block)) return undefined;
   const stock = isLabelSized(block, search.cellsPerInch);
   return { covered, stock: stock ? 1 : 0, other: stock ? 0 : 1, labels: [block] };
 }
@@ -354,7 +357,7 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
           !clings(j, j - 1, j) && !clings(i - 1, i - 1, i - 2);
         // A run a dashed cut line runs through holds labels on either side of it: they are weighed
         // as that block's own best labels.
-        const label = !apart ? undefined : dashesInside(search.map, run) >= cutLineInsideIn * search.cellsPerInch
+        const label = !apart ? undefined : isCrossedByCutLine(search, run)
           ? choose(search, work, run, weighed)
           : asLabel(search, run, cutLines[j - 1] || cutLines[i - 1] ? cutLabelIn : search.smallest);
         if (label) {

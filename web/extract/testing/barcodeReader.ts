@@ -107,8 +107,9 @@ function turned({ grey, width, height }: Luminance): Luminance {
 
 /**
  * A window round each square-ish patch of dark pixels standing apart by a little blank (a cell of
- * four pixels) at least a fifth of an inch across: where a matrix code may be, with blank round it
- * as its detector needs, whatever else lies beside it on the label.
+ * four pixels), at least a twentieth of the picture's width across (a fifth of an inch on a 4 inch
+ * label): where a matrix code may be, with blank round it as its detector needs, whatever else
+ * lies beside it on the label.
  */
 function* patchWindows({ grey, width, height }: Luminance): Generator<[number, number, number, number]> {
   const cell = 4;
