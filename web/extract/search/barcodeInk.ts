@@ -100,54 +100,64 @@ function findBars(dark: Uint8Array, { across, lines, stepU, stepV }: Lines, { ta
 }
 
 /**
- * Every square window about a third of an inch across, about half of it dark, whose every row and
- * column has both dark and light pixels and changes between them often: the modules of a matrix
- * or stacked code. Lines of text leave blank rows between them. The lines of the window's outer
- * eighth may be all dark or all light: a code not much larger than a window, stepped over by half
- * its side, has its solid finder edge or the blank round it there. Windows with little ink in
- * their cells are passed over without reading their pixels.
+ * Every square window about a third of an inch across, stepped by a quarter of its side, about half
+ * of it dark, whose rows and columns hold both dark and light pixels (as `readLines` allows) and
+ * change between them often: the modules of a matrix or stacked code. Windows with little ink in
+ * their cells are passed over without reading their pixels. The quarter step puts a window inside
+ * a code only a little larger than the window, where a half step may straddle its edges.
  */
 function findPatches(map: InkMap, { patchCells: n }: Sizes, seen: (column: number, row: number) => void) {
   const { width, dark } = map;
   const s = n * cellSize;
-  const step = Math.max(1, n >> 1);
-  // A matrix code's solid finder edge, or the blank round it, may lie along a window's edge.
-  const edge = s >> 3;
-  const solidAllowed = (k: number) => k < edge || k >= s - edge;
+  const step = Math.max(1, n >> 2);
   for (let top = 0; (top + n) * cellSize <= map.height; top += step) {
     for (let left = 0; (left + n) * cellSize <= map.width; left += step) {
       let ink = 0;
       for (let r = top; r < top + n; r++) ink += map.rowInk(r, left, left + n - 1);
       if (ink < 0.3 * s * s) continue;
-      const x0 = left * cellSize;
-      const y0 = top * cellSize;
-      let darkCount = 0;
-      let changes = 0;
-      let ok = true;
-      for (let y = y0; y < y0 + s && ok; y++) {
-        let inRow = 0;
-        for (let x = x0; x < x0 + s; x++) {
-          const d = darkAt(dark, y * width + x);
-          inRow += d;
-          if (x > x0 && d !== darkAt(dark, y * width + x - 1)) changes++;
-        }
-        ok = (inRow > 0 && inRow < s) || solidAllowed(y - y0);
-        darkCount += inRow;
-      }
-      if (!ok || darkCount < 0.3 * s * s || darkCount > 0.7 * s * s || changes < 3 * s) continue;
-      changes = 0;
-      for (let x = x0; x < x0 + s && ok; x++) {
-        let inColumn = 0;
-        for (let y = y0; y < y0 + s; y++) {
-          const d = darkAt(dark, y * width + x);
-          inColumn += d;
-          if (y > y0 && d !== darkAt(dark, (y - 1) * width + x)) changes++;
-        }
-        ok = (inColumn > 0 && inColumn < s) || solidAllowed(x - x0);
-      }
-      if (ok && changes >= 2 * s) seen(left + (n >> 1), top + (n >> 1));
+      const start = top * cellSize * width + left * cellSize;
+      const rows = readLines(dark, start, width, 1, s);
+      if (!rows || rows.dark < 0.3 * s * s || rows.dark > 0.7 * s * s || rows.changes < 3 * s) continue;
+      const columns = readLines(dark, start, 1, width, s);
+      if (columns && columns.changes >= 2 * s) seen(left + (n >> 1), top + (n >> 1));
     }
   }
+}
+
+/**
+ * The dark pixels and the changes between dark and light along the `s` lines of `s` pixels of a
+ * window (pixel (line, k) at start + line·across + k·along), or undefined unless every line holds
+ * both dark and light, but for:
+ * - lines of the window's outer eighth, where a code's solid finder edge or the blank round it
+ *   falls when the code is not much larger than the window;
+ * - one run of light lines inside, no thicker than that eighth: a row of light modules across the
+ *   window. Light letters on a dark field leave dark lines between their rows, and lines of text
+ *   leave light lines between every two of them.
+ */
+function readLines(dark: Uint8Array, start: number, across: number, along: number, s: number) {
+  const edge = s >> 3;
+  let darkCount = 0;
+  let changes = 0;
+  let lightRuns = 0;
+  let lightRun = 0;
+  for (let line = 0; line < s; line++) {
+    const first = start + line * across;
+    let inLine = darkAt(dark, first);
+    for (let k = 1; k < s; k++) {
+      const d = darkAt(dark, first + k * along);
+      inLine += d;
+      if (d !== darkAt(dark, first + (k - 1) * along)) changes++;
+    }
+    darkCount += inLine;
+    if (line < edge || line >= s - edge || (inLine > 0 && inLine < s)) {
+      lightRun = 0;
+      continue;
+    }
+    if (inLine === s) return undefined;
+    if (lightRun++ === 0) lightRuns++;
+    if (lightRuns > 1 || lightRun > edge) return undefined;
+  }
+  return { dark: darkCount, changes };
 }
 
 /** The places of the ink map's raster, at `pxPerInch` pixels per inch, where a barcode is drawn. */

@@ -3,6 +3,8 @@ import { findCodeSeeds } from "./barcodeInk";
 import { findInkBounds, type InkBounds } from "./inkBounds";
 import { cellSize, darkAt, inkMap } from "./inkMap";
 import { findLabelBlocks, searchBudget } from "./labelBlocks";
+import { moduleGrid } from "../testing/barcodes";
+import { logoPicture } from "../testing/pictures";
 import { pixelReader } from "../testing/pixelReader";
 import { SheetRaster, testPxPerInch } from "../testing/sheetRaster";
 
@@ -86,6 +88,37 @@ describe("findCodeSeeds", () => {
     ["a solid box: no", (s) => s.fill(30, 30, 120, 120), false],
   ])("%s", (_, draw, expected) => {
     expect(whole(draw(new SheetRaster(240, 240)))).toBe(expected);
+  });
+});
+
+describe("findCodeSeeds on real symbols and logos", () => {
+  const seen = (draw: (s: SheetRaster) => SheetRaster) => {
+    const sheet = draw(new SheetRaster(200, 200));
+    return findCodeSeeds(mapOf(sheet), testPxPerInch).total > 0;
+  };
+  // Every placement on the window grid, which repeats every quarter of a third of an inch (12 px).
+  const placements = Array.from({ length: 36 }, (_, k) => [30 + (k % 6) * 2, 30 + Math.floor(k / 6) * 2]);
+
+  it.each<[string, "qrcode" | "datamatrix", string, number]>([
+    // 2-point modules at 144 dpi: version 1 QR codes 0.58 inch across, each with a whole row of light modules.
+    ["a QR code of 21 modules of 4 pixels", "qrcode", "28509736-XXX", 4],
+    ["another QR code of 21 modules of 4 pixels", "qrcode", "30885439-XXXXXXXXXXXX", 4],
+    ["a Data Matrix of 10 modules of 4.4 pixels, 0.31 inch across", "datamatrix", "130-", 4.4],
+    ["a Data Matrix of 12 modules of 4 pixels", "datamatrix", "27717835-", 4],
+    ["a Data Matrix of 16 modules of 4.4 pixels", "datamatrix", "158512-XXXXXX", 4.4],
+  ])("sees %s wherever it lies", (_, symbology, text, size) => {
+    const grid = moduleGrid({ symbology, text });
+    expect(placements.filter(([x, y]) => !seen((s) => s.code(x, y, grid, size)))).toEqual([]);
+  });
+
+  it.each<[string, number, number]>([
+    ["SHOP", 202, 101],
+    ["STORE", 202, 101],
+    ["STORE", 260, 130],
+    ["MARKET", 260, 130],
+  ])("sees no code in a logo of light letters on a dark field: %s, %i × %i px", (word, w, h) => {
+    const logo = logoPicture(280, 140, word, [40, 90, 200], [255, 255, 255]);
+    expect(placements.filter(([x, y]) => seen((s) => s.picture(x - 20, y - 20, w, h, logo)))).toEqual([]);
   });
 });
 

@@ -1,5 +1,7 @@
 // Small page renders drawn in memory for the block search's tests: white RGBA rasters at 144
 // pixels per inch with filled rectangles, bars, module grids and lines of "text".
+import type { ModuleGrid } from "./barcodes";
+import type { Picture } from "./pictures";
 
 export const testPxPerInch = 144;
 
@@ -51,6 +53,30 @@ export class SheetRaster {
       for (let c = 0; c < modules; c++) {
         const edge = c === 0 || r === modules - 1 ? true : r === 0 ? c % 2 === 0 : c === modules - 1 ? r % 2 === 0 : undefined;
         if (edge ?? ((r * 7 + c * 13 + r * c) * 2654435761) >>> 31) module(c, r);
+      }
+    }
+    return this;
+  }
+
+  /** A real symbol's modules, `size` pixels each (fractional sizes land on pixels as a render's would), its quiet zone at (x, y). */
+  code(x: number, y: number, grid: ModuleGrid, size: number): this {
+    for (let r = 0; r < grid.rows; r++) {
+      for (let c = 0; c < grid.columns; c++) {
+        if (!grid.dark(c, r)) continue;
+        const [left, top] = [Math.round(x + c * size), Math.round(y + r * size)];
+        this.fill(left, top, Math.round(x + (c + 1) * size) - left, Math.round(y + (r + 1) * size) - top);
+      }
+    }
+    return this;
+  }
+
+  /** An opaque picture scaled to `w` × `h` pixels, each pixel taking its nearest sample. */
+  picture(x: number, y: number, w: number, h: number, p: Picture): this {
+    for (let row = 0; row < h; row++) {
+      for (let column = 0; column < w; column++) {
+        const i = (Math.floor((row * p.height) / h) * p.width + Math.floor((column * p.width) / w)) * p.channels;
+        const rgb = p.channels === 1 ? [p.data[i], p.data[i], p.data[i]] : [p.data[i], p.data[i + 1], p.data[i + 2]];
+        this.data.set(rgb, ((y + row) * this.width + x + column) * 4);
       }
     }
     return this;
