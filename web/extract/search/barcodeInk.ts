@@ -110,11 +110,23 @@ function findPatches(map: InkMap, { patchCells: n }: Sizes, seen: (column: numbe
   const { width, dark } = map;
   const s = n * cellSize;
   const step = Math.max(1, n >> 2);
+  // The first and last row (or column) of cells of a window clear of its outer eighth.
+  const inner = [Math.ceil(edgeOf(s) / cellSize), Math.floor((s - edgeOf(s)) / cellSize) - 1];
   for (let top = 0; (top + n) * cellSize <= map.height; top += step) {
     for (let left = 0; (left + n) * cellSize <= map.width; left += step) {
+      // Read from the cells alone: two blank rows or columns of cells clear of the window's outer
+      // eighth are two runs of light lines, or one too thick, which `readLines` would turn down.
       let ink = 0;
-      for (let r = top; r < top + n; r++) ink += map.rowInk(r, left, left + n - 1);
-      if (ink < 0.3 * s * s) continue;
+      let blankRows = 0;
+      for (let r = top; r < top + n; r++) {
+        const inRow = map.rowInk(r, left, left + n - 1);
+        ink += inRow;
+        if (inRow === 0 && r - top >= inner[0] && r - top <= inner[1]) blankRows++;
+      }
+      if (ink < 0.3 * s * s || blankRows > 1) continue;
+      let blankColumns = 0;
+      for (let c = left + inner[0]; c <= left + inner[1] && blankColumns <= 1; c++) if (map.columnInk(c, top, top + n - 1) === 0) blankColumns++;
+      if (blankColumns > 1) continue;
       const start = top * cellSize * width + left * cellSize;
       const rows = readLines(dark, start, width, 1, s);
       if (!rows || rows.dark < 0.3 * s * s || rows.dark > 0.7 * s * s || rows.changes < 3 * s) continue;
@@ -123,6 +135,9 @@ function findPatches(map: InkMap, { patchCells: n }: Sizes, seen: (column: numbe
     }
   }
 }
+
+/** The lines along a side of a window of side `s` pixels that may be all dark or all light: an eighth. */
+const edgeOf = (s: number) => s >> 3;
 
 /**
  * The dark pixels and the changes between dark and light along the `s` lines of `s` pixels of a
@@ -135,7 +150,7 @@ function findPatches(map: InkMap, { patchCells: n }: Sizes, seen: (column: numbe
  *   leave light lines between every two of them.
  */
 function readLines(dark: Uint8Array, start: number, across: number, along: number, s: number) {
-  const edge = s >> 3;
+  const edge = edgeOf(s);
   let darkCount = 0;
   let changes = 0;
   let lightRuns = 0;
