@@ -1,7 +1,8 @@
 // The block search on generated sheets (seeded, as the tests make them): for each sheet, its page
 // render at 144 dpi searched as extraction searches it; what went wrong, by kind, and how long the
 // search took, once warmed: median, 99th percentile and slowest, against the aims of 50 and 200 ms,
-// and how much of it the block finder alone takes (the rest reads the pixels).
+// and how much of it each stage alone takes: the ink map (with and without seeking dashed lines),
+// the barcode ink and the block finder.
 // (In the app each search runs in a fresh worker, its code not yet warmed: that is in extraction's
 // times.) SHEETS sets how many (200 unless given), SEED the seed.
 import fc from "fast-check";
@@ -32,6 +33,7 @@ it("prints the block search's faults and times on generated sheets", async () =>
   const kinds = new Map<string, [number, number]>();
   const times: number[] = [];
   const finderTimes: number[] = [];
+  const stageTimes = { plain: [] as number[], map: [] as number[], codes: [] as number[] };
   let wrong = 0;
   // The search's code is compiled and warmed on the first sheet before any is timed.
   {
@@ -50,9 +52,17 @@ it("prints the block search's faults and times on generated sheets", async () =>
     const { crops } = labelCropsOf(data, render.width, render.height, 144);
     times.push(performance.now() - start);
     await task.destroy();
-    // The block finder alone, on the ink map and barcode ink the search has just built again.
+    // Each stage alone, built again: the ink map without and with its dashed lines, the barcode
+    // ink, and the block finder.
+    const plainStart = performance.now();
+    inkMap(data, render.width, render.height);
+    const mapStart = performance.now();
     const map = inkMap(data, render.width, render.height, 144);
+    const codesStart = performance.now();
     const codes = findCodeSeeds(map, 144);
+    stageTimes.plain.push(mapStart - plainStart);
+    stageTimes.map.push(codesStart - mapStart);
+    stageTimes.codes.push(performance.now() - codesStart);
     const all = map.tighten({ left: 0, top: 0, right: map.columns - 1, bottom: map.rows - 1 });
     const finderStart = performance.now();
     if (all) findLabelBlocks({ map, cellsPerInch: 144 / cellSize, codes }, all);
@@ -72,6 +82,13 @@ it("prints the block search's faults and times on generated sheets", async () =>
   for (const [fault, n] of [...faults].sort((a, b) => b[1] - a[1])) rows.push(`  fault: ${fault.padEnd(20)} ${String(n).padStart(4)} (${share(n, count)})`);
   const ms = (v: number) => `${v.toFixed(1)} ms`;
   rows.push(`block search on generated sheets: median ${ms(percentile(times, 0.5))}, 99th percentile ${ms(percentile(times, 0.99))} (aim ≤ 50 ms), slowest ${ms(times[times.length - 1])} (aim ≤ 200 ms)`);
-  rows.push(`  of which the block finder alone (ink map and barcode ink built): median ${ms(percentile(finderTimes, 0.5))}, 99th percentile ${ms(percentile(finderTimes, 0.99))}, slowest ${ms(finderTimes[finderTimes.length - 1])}`);
+  const stage = (name: string, list: number[]) => {
+    list.sort((a, b) => a - b);
+    rows.push(`  ${name}: median ${ms(percentile(list, 0.5))}, 99th percentile ${ms(percentile(list, 0.99))}, slowest ${ms(list[list.length - 1])}`);
+  };
+  stage("the ink map, dashed lines found and left out", stageTimes.map);
+  stage("the ink map's pixel pass alone, no dashed lines sought", stageTimes.plain);
+  stage("the barcode ink", stageTimes.codes);
+  rows.push(`  the block finder alone (ink map and barcode ink built): median ${ms(percentile(finderTimes, 0.5))}, 99th percentile ${ms(percentile(finderTimes, 0.99))}, slowest ${ms(finderTimes[finderTimes.length - 1])}`);
   console.log(`\n${rows.join("\n")}\n`);
 }, 3_600_000);
