@@ -441,9 +441,11 @@ export function findLabelBlocks(search: BlockSearch, whole: InkBounds): LabelBlo
     let choice = choose({ ...search, smallest: smallestLabelIn }, work, whole, new Map());
     // An unframed small label's ink falls short of 2 × 3 inches: rather than print the sheet whole,
     // labels are sought again down to a cut-out label's size, and taken when they leave no code out.
-    if (choice.covered < codes.total) {
+    // A label of no stock size may be such a small label and a stock one beside it: the second
+    // search is taken there when it leaves no code out and finds more labels of a stock's size.
+    if (choice.covered < codes.total || choice.other > 0) {
       const again = choose({ ...search, smallest: cutLabelIn }, work, whole, new Map());
-      if (again.covered === codes.total) choice = again;
+      if (again.covered === codes.total && (choice.covered < codes.total || again.stock > choice.stock)) choice = again;
     }
     if (!choice.labels.length) return { labels: [], whole: "no label" };
     if (choice.covered < codes.total) return { labels: [], whole: "codes outside labels" };
