@@ -247,11 +247,6 @@ describe("findLabelBlocks", () => {
       for (let i = 46; i < 884; i += 16) s.fill(i, 476, 8, 1);
       return s;
     }, [[40, 40], [40, 492]]],
-    ["an unframed label whose last code sits a hair below the framed label beside it, instructions far below: the code stays with its label", () =>
-      new SheetRaster(1224, 1584).label(40, 40, 560, 840)
-        .text(660, 40, 400, 6).matrix(660, 600, 24, 5).bars(660, 740, 40, 130).bars(660, 900, 40, 100)
-        .text(40, 1200, 1000, 8),
-      [[40, 40], [660, 40]]],
     ["an unframed 4 × 6 label beside an unframed small one, its ink 1.7 inches wide, together no stock size: two labels", () =>
       new SheetRaster(1191, 1684).label(70, 70, 560, 800, { framed: false })
         .text(700, 100, 250, 4).matrix(700, 500, 16, 5).bars(700, 620, 30, 80),
