@@ -100,38 +100,61 @@ function findBars(dark: Uint8Array, { across, lines, stepU, stepV }: Lines, { ta
 }
 
 /**
- * Every square window about a third of an inch across, stepped by a quarter of its side, about half
- * of it dark, whose rows and columns hold both dark and light pixels (as `readLines` allows) and
- * change between them often: the modules of a matrix or stacked code. Windows with little ink in
- * their cells are passed over without reading their pixels. The quarter step puts a window inside
- * a code only a little larger than the window, where a half step may straddle its edges.
+ * Every square window about a third of an inch across, about half of it dark, whose rows and
+ * columns hold both dark and light pixels (as `readLines` allows) and change between them often:
+ * the modules of a matrix or stacked code. Windows step by half their side; round a window that
+ * may lie partly on a code, those a quarter step away are read too, which puts one inside a code
+ * only a little larger than a window. Windows with little ink in their cells are passed over
+ * without reading their pixels.
  */
 function findPatches(map: InkMap, { patchCells: n }: Sizes, seen: (column: number, row: number) => void) {
   const { width, dark } = map;
   const s = n * cellSize;
-  const step = Math.max(1, n >> 2);
+  const half = Math.max(1, n >> 1);
+  const quarter = Math.max(1, n >> 2);
   // The first and last row (or column) of cells of a window clear of its outer eighth.
   const inner = [Math.ceil(edgeOf(s) / cellSize), Math.floor((s - edgeOf(s)) / cellSize) - 1];
-  for (let top = 0; (top + n) * cellSize <= map.height; top += step) {
-    for (let left = 0; (left + n) * cellSize <= map.width; left += step) {
-      // Read from the cells alone: two blank rows or columns of cells clear of the window's outer
-      // eighth are two runs of light lines, or one too thick, which `readLines` would turn down.
-      let ink = 0;
-      let blankRows = 0;
-      for (let r = top; r < top + n; r++) {
-        const inRow = map.rowInk(r, left, left + n - 1);
-        ink += inRow;
-        if (inRow === 0 && r - top >= inner[0] && r - top <= inner[1]) blankRows++;
-      }
-      if (ink < 0.3 * s * s || blankRows > 1) continue;
-      let blankColumns = 0;
-      for (let c = left + inner[0]; c <= left + inner[1] && blankColumns <= 1; c++) if (map.columnInk(c, top, top + n - 1) === 0) blankColumns++;
-      if (blankColumns > 1) continue;
-      const start = top * cellSize * width + left * cellSize;
-      const rows = readLines(dark, start, width, 1, s);
-      if (!rows || rows.dark < 0.3 * s * s || rows.dark > 0.7 * s * s || rows.changes < 3 * s) continue;
-      const columns = readLines(dark, start, 1, width, s);
-      if (columns && columns.changes >= 2 * s) seen(left + (n >> 1), top + (n >> 1));
+  const fits = (left: number, top: number) => left >= 0 && top >= 0 && (left + n) * cellSize <= map.width && (top + n) * cellSize <= map.height;
+  /**
+   * Whether the window at cell (left, top) is a code's; "near" when it may lie partly on one: only
+   * its all-dark or all-light lines bar it, or it holds half the ink it needs.
+   */
+  const isCode = (left: number, top: number): boolean | "near" => {
+    // Read from the cells alone: two blank rows or columns of cells clear of the window's outer
+    // eighth are two runs of light lines, or one too thick, which `readLines` would turn down.
+    let ink = 0;
+    let blankRows = 0;
+    for (let r = top; r < top + n; r++) {
+      const inRow = map.rowInk(r, left, left + n - 1);
+      ink += inRow;
+      if (inRow === 0 && r - top >= inner[0] && r - top <= inner[1]) blankRows++;
+    }
+    // A window half on a code holds half its ink.
+    if (ink < 0.3 * s * s) return ink >= 0.15 * s * s && "near";
+    if (blankRows > 1) return "near";
+    let blankColumns = 0;
+    for (let c = left + inner[0]; c <= left + inner[1] && blankColumns <= 1; c++) if (map.columnInk(c, top, top + n - 1) === 0) blankColumns++;
+    if (blankColumns > 1) return "near";
+    const start = top * cellSize * width + left * cellSize;
+    const rows = readLines(dark, start, width, 1, s);
+    if (!rows) return "near";
+    if (rows.dark < 0.3 * s * s || rows.dark > 0.7 * s * s || rows.changes < 3 * s) return false;
+    const columns = readLines(dark, start, 1, width, s);
+    return columns ? columns.changes >= 2 * s : "near";
+  };
+  const tried = new Set<number>();
+  const tryAt = (left: number, top: number) => {
+    const key = top * map.columns + left;
+    if (!fits(left, top) || tried.has(key)) return false;
+    tried.add(key);
+    const found = isCode(left, top);
+    if (found === true) seen(left + (n >> 1), top + (n >> 1));
+    return found;
+  };
+  for (let top = 0; (top + n) * cellSize <= map.height; top += half) {
+    for (let left = 0; (left + n) * cellSize <= map.width; left += half) {
+      if (tryAt(left, top) !== "near") continue;
+      for (const dy of [-quarter, 0, quarter]) for (const dx of [-quarter, 0, quarter]) tryAt(left + dx, top + dy);
     }
   }
 }
