@@ -2,11 +2,14 @@
 // and 1000 rows), or 2000 small boxes, each with a Code 128 top right and a QR code lower right.
 // Each is read by extractLabel as the app reads it, with a heartbeat every 10 ms to catch the
 // page's longest stall, beside PDF.js alone loading and drawing the same page at the page-crop
-// scale: medians of 5. Aims: the outcome within 0.5 s of PDF.js alone, longest stall ≤ 0.2 s.
+// scale: medians of 5. The block search's worker is the one the app keeps from the last search
+// (warmed); the last column reads with a worker the reading starts itself, as when no search
+// worker waits. Aims: the outcome within 0.5 s of PDF.js alone, longest stall ≤ 0.2 s.
 import { it } from "vitest";
 import { extractLabel } from "../../web/extract/reading/extractLabel";
 import { configurePdfEngine } from "../../web/extract/pdfEngine";
 import { endSparePdfWorker } from "../../web/extract/pdfWorkers";
+import { endSpareSearchWorker } from "../../web/extract/search/labelSearch";
 import { Sheet } from "../../web/extract/testing/carrierPdfs";
 import { a4 } from "../../web/extract/testing/testPdfs";
 import { heartbeat, pdfJsAlone } from "./pageTiming";
@@ -36,8 +39,9 @@ async function busyPage(kind: "rows" | "boxes", count: number): Promise<Uint8Arr
  * is the reading's own work; the worker it starts for the next file is ended before anything else
  * is timed.
  */
-async function readWithHeartbeat(bytes: Uint8Array) {
+async function readWithHeartbeat(bytes: Uint8Array, freshSearchWorker = false) {
   await endSparePdfWorker();
+  if (freshSearchWorker) endSpareSearchWorker();
   const stop = heartbeat(10);
   const start = performance.now();
   const result = await extractLabel(new File([bytes as BlobPart], "busy.pdf", { type: "application/pdf" }));
@@ -60,19 +64,22 @@ it("prints busy pages' reading time beside PDF.js alone, and the longest stall",
     ["2000 small boxes", await busyPage("boxes", 2000)],
   ];
   await pdfJsAlone(pages[0][1]); // warm-up
-  const rows = [`${"busy page".padEnd(18)} ${"extract ms".padStart(11)} ${"PDF.js ms".padStart(10)} ${"diff ms".padStart(8)} ${"stall ms".padStart(9)}  outcome`];
+  const rows = [`${"busy page".padEnd(18)} ${"extract ms".padStart(11)} ${"PDF.js ms".padStart(10)} ${"diff ms".padStart(8)} ${"stall ms".padStart(9)}  ${"diff, fresh search worker".padStart(26)}  outcome`];
   for (const [name, bytes] of pages) {
     const reads = [];
+    const freshReads = [];
     const alone = [];
     for (let i = 0; i < runs; i++) {
       reads.push(await readWithHeartbeat(bytes));
+      freshReads.push(await readWithHeartbeat(bytes, true));
       alone.push(await pdfJsAlone(bytes));
     }
     const extract = median(reads.map((r) => r.elapsed));
     const pdfjs = median(alone);
-    const stall = Math.max(...reads.map((r) => r.stall));
-    rows.push(`${name.padEnd(18)} ${extract.toFixed(0).padStart(11)} ${pdfjs.toFixed(0).padStart(10)} ${(extract - pdfjs).toFixed(0).padStart(8)} ${stall.toFixed(0).padStart(9)}  ${reads[0].outcome}`);
+    const fresh = median(freshReads.map((r) => r.elapsed)) - pdfjs;
+    const stall = Math.max(...[...reads, ...freshReads].map((r) => r.stall));
+    rows.push(`${name.padEnd(18)} ${extract.toFixed(0).padStart(11)} ${pdfjs.toFixed(0).padStart(10)} ${(extract - pdfjs).toFixed(0).padStart(8)} ${stall.toFixed(0).padStart(9)}  ${fresh.toFixed(0).padStart(26)}  ${reads[0].outcome}`);
   }
-  rows.push("aim: diff ≤ 500 ms, stall ≤ 200 ms (stall: the most of any run)");
+  rows.push("aim: diff ≤ 500 ms, stall ≤ 200 ms (stall: the most of any run, either worker)");
   console.log(`\n${rows.join("\n")}\n`);
 }, 1_800_000);

@@ -8,6 +8,8 @@ import {
 } from "../testing/carrierPdfs";
 import { canvasOf, isDark, isWhite, pixelAt } from "../testing/canvasProbe";
 import { letter, vectorLabelPdf } from "../testing/testPdfs";
+import { watchWorkers } from "../testing/workerWatch";
+import { endSpareSearchWorker } from "../search/labelSearch";
 
 beforeAll(() => configurePdfEngine());
 
@@ -155,10 +157,20 @@ describe("findLabelCrops", () => {
     expect(await findLabelCrops(canvasOf(1191, 1684), 144)).toEqual({ crops: [] });
   });
 
-  it("ends the search's worker when called off, and rejects", async () => {
-    const called = new AbortController();
-    const search = findLabelCrops(canvasOf(1191, 1684), 144, called.signal);
-    called.abort(new Error("called off"));
-    await expect(search).rejects.toThrow("called off");
+  it("keeps the search's worker for the next search, and ends it when called off, rejecting", async () => {
+    endSpareSearchWorker();
+    const { started, ended, stop } = watchWorkers();
+    try {
+      await findLabelCrops(canvasOf(1191, 1684), 144);
+      await findLabelCrops(canvasOf(1191, 1684), 144);
+      expect([started.length, ended.size]).toEqual([1, 0]);
+      const called = new AbortController();
+      const search = findLabelCrops(canvasOf(1191, 1684), 144, called.signal);
+      called.abort(new Error("called off"));
+      await expect(search).rejects.toThrow("called off");
+      expect([started.length, ended.size]).toEqual([1, 1]);
+    } finally {
+      stop();
+    }
   });
 });

@@ -10,6 +10,7 @@ import { extractLabel } from "./extractLabel";
 import { cropWhitespace, fitToLabel, renderPage } from "../finish/finish";
 import { configurePdfEngine } from "../pdfEngine";
 import { endSparePdfWorker } from "../pdfWorkers";
+import { endSpareSearchWorker } from "../search/labelSearch";
 import { placementToCanvas } from "../images/rasterise";
 import { canvasFromUrl, canvasOf, isDark, isWhite, pixelAt } from "../testing/canvasProbe";
 import { watchWorkers } from "../testing/workerWatch";
@@ -220,8 +221,9 @@ describe("a sheet of labels", () => {
 });
 
 describe("resources", () => {
-  it("ends the PDF engine's worker of every document, and the block search's of every page render; each document's was started ahead", async () => {
+  it("ends the PDF engine's worker of every document, each started ahead; the block search's worker is kept from one page render to the next", async () => {
     await endSparePdfWorker();
+    endSpareSearchWorker();
     const { started, ended, stop } = watchWorkers();
     try {
       const bytes = await imagesPdf([framed]);
@@ -231,21 +233,22 @@ describe("resources", () => {
         if (result.ok) await result.candidate.printImages;
       }
       await extractLabel(pdfFile("not a pdf", "broken.pdf"));
-      // A page render is searched by a worker started while the page is drawn.
+      // A page render is searched by a worker claimed while the page is drawn, and kept after.
       const vector = await vectorLabelPdf();
       for (let i = 0; i < 5; i++) {
         const result = await extractLabel(pdfFile(vector));
         if (result.ok) await result.candidate.printImages;
       }
-      // The worker the next file would take is the only one left.
-      expect(started.filter((w) => !ended.has(w))).toHaveLength(1);
+      // The workers the next file would take are the only ones left.
+      expect(started.filter((w) => !ended.has(w))).toHaveLength(2);
       await endSparePdfWorker();
+      endSpareSearchWorker();
     } finally {
       stop();
     }
     // 36 documents: the first starts its engine worker, each ending starts the next one's (37);
-    // a page render's search adds one.
-    expect(started.length).toBe(37 + 5);
+    // the page renders' searches add one between them.
+    expect(started.length).toBe(37 + 1);
     expect(started.every((w) => ended.has(w))).toBe(true);
   }, 180_000);
 });

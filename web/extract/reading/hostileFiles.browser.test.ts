@@ -4,6 +4,7 @@ import { beforeAll, beforeEach, describe, expect, it } from "vitest";
 import { blankPage, extractLabel, tooLargeImage, tooSlow } from "./extractLabel";
 import { configurePdfEngine } from "../pdfEngine";
 import { endSparePdfWorker } from "../pdfWorkers";
+import { endSpareSearchWorker } from "../search/labelSearch";
 import { readBarcodes } from "../testing/barcodeReader";
 import { canvasFromUrl } from "../testing/canvasProbe";
 import { hostileFile, largeRgbCode } from "../testing/hostileFixtures";
@@ -36,9 +37,11 @@ describe("files that would keep reading busy", () => {
     // By the time the file could have been loaded again, the reading would have started its worker.
     await file.arrayBuffer();
     await new Promise((settled) => setTimeout(settled));
-    // At most the worker the next file would take is left, started once the document was ended.
-    expect(workers.started.filter((worker) => !workers.ended.has(worker)).length).toBeLessThanOrEqual(1);
+    // At most the workers the next file would take are left: the engine's, started once the
+    // document was ended, and the block search's, should the reading have claimed one.
+    expect(workers.started.filter((worker) => !workers.ended.has(worker)).length).toBeLessThanOrEqual(2);
     await endSparePdfWorker();
+    endSpareSearchWorker();
     expect(workers.started.every((worker) => workers.ended.has(worker))).toBe(true);
     await nextFileReads();
   });
@@ -63,6 +66,7 @@ describe("files that would keep reading busy", () => {
     const { data } = canvas.getContext("2d")!.getImageData(0, 0, canvas.width, canvas.height);
     expect(readBarcodes(data, canvas.width, canvas.height)).toEqual([largeRgbCode]);
     await endSparePdfWorker();
+    endSpareSearchWorker();
     expect(workers.started.every((worker) => workers.ended.has(worker))).toBe(true);
     await nextFileReads();
   }, 600_000);

@@ -1,6 +1,7 @@
-// Runs the block search in a worker of its own, so that the page answers while it works and the
-// reading time limit can end it: the worker is ended once it answers, fails, or the search is
-// called off.
+// Runs the block search in a worker, so that the page answers while it works and the reading time
+// limit can end it. One worker is kept between searches: a fresh one spends its first search
+// compiling the search's code, longer than a busy page's search itself. A worker that fails or is
+// called off is ended, and the next search starts another.
 import type { LabelCrops } from "./labelCrops";
 import type { LabelSearchRequest } from "./labelSearch.worker";
 
@@ -8,13 +9,38 @@ type Reply = { ok: true; result: LabelCrops } | { ok: false; message: string };
 
 const startWorker = () => new Worker(new URL("./labelSearch.worker.ts", import.meta.url), { type: "module" });
 
+/** The worker the next search takes: started ahead, or kept from the last search. */
+let spare: Worker | undefined;
+
+/** Starts the worker for the next search, unless one is already waiting. */
+export function startSpareSearchWorker() {
+  spare ??= startWorker();
+}
+
+/** Ends the worker waiting for the next search, if any. */
+export function endSpareSearchWorker() {
+  spare?.terminate();
+  spare = undefined;
+}
+
+/** Keeps a worker that served its search for the next one; ends it when one already waits. */
+function keep(worker: Worker) {
+  if (spare) worker.terminate();
+  else spare = worker;
+}
+
 /**
- * A search worker started before its work is there, so that its start-up overlaps the rest of
- * reading the file. It serves one search (a later one starts a worker of its own) and is ended
- * after it, or by `end` when no search came.
+ * A search worker claimed before its work is there, so that its start-up overlaps the rest of
+ * reading the file. It serves one search, or none when `end` comes first; either way it is kept
+ * for the next search unless the search failed or was called off.
  */
 export class LabelSearcher {
-  private waiting: Worker | undefined = startWorker();
+  private waiting: Worker | undefined;
+
+  constructor() {
+    this.waiting = spare ?? startWorker();
+    spare = undefined;
+  }
 
   /** The label crops of a render's RGBA pixels at `pxPerInch`; the pixels pass to the worker. Rejects when `signal` aborts. */
   async search(request: LabelSearchRequest, signal?: AbortSignal): Promise<LabelCrops> {
@@ -26,7 +52,12 @@ export class LabelSearcher {
     const promise = new Promise<LabelCrops>((yes, no) => [resolve, reject] = [yes, no]);
     const abort = () => reject(signal!.reason);
     signal?.addEventListener("abort", abort);
-    worker.onmessage = ({ data }: MessageEvent<Reply>) => (data.ok ? resolve(data.result) : reject(new Error(data.message)));
+    let served = false;
+    worker.onmessage = ({ data }: MessageEvent<Reply>) => {
+      served = data.ok;
+      if (data.ok) resolve(data.result);
+      else reject(new Error(data.message));
+    };
     worker.onerror = (event) => {
       event.preventDefault();
       reject(new Error(event.message || "The label search failed"));
@@ -36,13 +67,16 @@ export class LabelSearcher {
       return await promise;
     } finally {
       signal?.removeEventListener("abort", abort);
-      worker.terminate();
+      worker.onmessage = null;
+      worker.onerror = null;
+      if (served && !signal?.aborted) keep(worker);
+      else worker.terminate();
     }
   }
 
-  /** Ends the worker that is still waiting, if any. */
+  /** Gives back the worker no search came for. */
   end() {
-    this.waiting?.terminate();
+    if (this.waiting) keep(this.waiting);
     this.waiting = undefined;
   }
 }
