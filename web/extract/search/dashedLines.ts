@@ -4,6 +4,7 @@
 
 /** Pixels on a side of the ink map's cells, a power of two. */
 const cellSize = 4;
+const cellShift = 2;
 
 /** The fewest dashes that make a line. */
 export const minDashes = 6;
@@ -16,9 +17,9 @@ type Run = [number, number];
  * a raster: along lines of `across` pixels (line v's pixel u at u·stepU + v·stepV), runs of ink
  * pixels from 3 pixels to `longest`, with the lines two pixels to either side light along them,
  * at least `minDashes` in a row, their lengths and the gaps between them alike within a factor of
- * two.
+ * two. Cells without ink (`inked(u, v)` false for the cell of pixel (u, v)) are passed over whole.
  */
-function findAlong(inkAt: (i: number) => boolean, across: number, lines: number, stepU: number, stepV: number, longest: number, candidates: number[], found: (u: number, v: number, length: number) => void) {
+function findAlong(inkAt: (i: number) => boolean, inked: (u: number, v: number) => boolean, across: number, lines: number, stepU: number, stepV: number, longest: number, candidates: number[], found: (u: number, v: number, length: number) => void) {
   const at = (u: number, v: number) => inkAt(u * stepU + v * stepV);
   const thin = ([a, b]: Run, v: number) => {
     for (let u = a; u < b; u++) if (at(u, v - 2) || at(u, v + 2)) return false;
@@ -34,6 +35,10 @@ function findAlong(inkAt: (i: number) => boolean, across: number, lines: number,
     if (v < 2 || v >= lines - 2) continue;
     let dashes: Run[] = [];
     for (let u = 0; u < across; ) {
+      if (!inked(u, v)) {
+        u = (u | (cellSize - 1)) + 1;
+        continue;
+      }
       if (!at(u, v)) {
         u++;
         continue;
@@ -94,6 +99,9 @@ export function findDashes(inkAt: (i: number) => boolean, width: number, height:
   const rows = Math.ceil(height / cellSize);
   const level = candidateLines(inkCells, columns, rows, false, longestCells);
   const upright = candidateLines(inkCells, columns, rows, true, longestCells);
-  findAlong(inkAt, width, height, 1, width, longest, level, (u, v, length) => found(u - 1, v - 1, length + 2, 3));
-  findAlong(inkAt, height, width, width, 1, longest, upright, (u, v, length) => found(v - 1, u - 1, 3, length + 2));
+  // Which cells held ink before any dash was taken out of the counts.
+  const inkedCells = inkCells.map((n) => (n > 0 ? 1 : 0));
+  const inked = (x: number, y: number) => inkedCells[(y >> cellShift) * columns + (x >> cellShift)] === 1;
+  findAlong(inkAt, inked, width, height, 1, width, longest, level, (u, v, length) => found(u - 1, v - 1, length + 2, 3));
+  findAlong(inkAt, (u, v) => inked(v, u), height, width, width, 1, longest, upright, (u, v, length) => found(v - 1, u - 1, 3, length + 2));
 }

@@ -118,13 +118,19 @@ function isInk(p: number): boolean {
   return alpha > visibilityThreshold && ((p & 0xff) < inkThreshold || ((p >> 8) & 0xff) < inkThreshold || ((p >> 16) & 0xff) < inkThreshold);
 }
 
+/** The cells holding a dash of a dashed line, of level lines and of upright ones. */
+type DashCells = Record<DashedLines, Uint8Array>;
+
 /**
  * Takes the pixels of the raster's dashed lines out of the cells' ink counts (they stay dark), and
- * marks the cells they were in.
+ * marks the cells they were in; nothing when the raster has none, as most have not.
  */
-function leaveOutDashedLines(words: Int32Array, width: number, height: number, columns: number, pxPerInch: number, inkCells: Uint8Array, dashCells: Record<DashedLines, Uint8Array>) {
-  const left = new Uint8Array((width * height + 7) >> 3);
+function leaveOutDashedLines(words: Int32Array, width: number, height: number, columns: number, pxPerInch: number, inkCells: Uint8Array): DashCells | undefined {
+  let left: Uint8Array | undefined;
+  let dashCells: DashCells | undefined;
   findDashes((i) => isInk(words[i]), width, height, pxPerInch, inkCells, (x0, y0, w, h) => {
+    left ??= new Uint8Array((width * height + 7) >> 3);
+    dashCells ??= { level: new Uint8Array(inkCells.length), upright: new Uint8Array(inkCells.length) };
     const cells = dashCells[w > h ? "level" : "upright"];
     for (let y = Math.max(0, y0); y < Math.min(height, y0 + h); y++) {
       for (let x = Math.max(0, x0); x < Math.min(width, x0 + w); x++) {
@@ -137,6 +143,7 @@ function leaveOutDashedLines(words: Int32Array, width: number, height: number, c
       }
     }
   });
+  return dashCells;
 }
 
 /**
@@ -152,9 +159,8 @@ export function inkMap(rgba: Uint8ClampedArray | Uint8Array, width: number, heig
   const dark = new Uint8Array((width * height + 7) >> 3);
   const words = new Int32Array(rgba.buffer, rgba.byteOffset, width * height);
   countInk(words, width, height, columns, inkCells, dark);
-  const dashCells = { level: new Uint8Array(pxPerInch ? columns * rows : 0), upright: new Uint8Array(pxPerInch ? columns * rows : 0) };
-  if (pxPerInch) leaveOutDashedLines(words, width, height, columns, pxPerInch, inkCells, dashCells);
-  const dashSums = pxPerInch ? { level: cornerSums(dashCells.level, columns, rows), upright: cornerSums(dashCells.upright, columns, rows) } : undefined;
+  const dashCells = pxPerInch ? leaveOutDashedLines(words, width, height, columns, pxPerInch, inkCells) : undefined;
+  const dashSums = dashCells && { level: cornerSums(dashCells.level, columns, rows), upright: cornerSums(dashCells.upright, columns, rows) };
   const { along, down } = runningCounts(inkCells, columns, rows);
   const rowInk = (r: number, left: number, right: number) => along[r * (columns + 1) + right + 1] - along[r * (columns + 1) + left];
   const columnInk = (c: number, top: number, bottom: number) => down[(bottom + 1) * columns + c] - down[top * columns + c];
