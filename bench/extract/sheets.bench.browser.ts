@@ -2,9 +2,11 @@
 // render at 144 dpi searched as extraction searches it; what went wrong, by kind, and how long the
 // search took, once warmed: median, 99th percentile and slowest, against the aims of 50 and 200 ms,
 // and how much of it each stage alone takes: the ink map (with and without seeking dashed lines),
-// the barcode ink and the block finder.
-// (In the app each search runs in a fresh worker, its code not yet warmed: that is in extraction's
-// times.) SHEETS sets how many (200 unless given), SEED the seed.
+// the barcode ink and the block finder. Each sheet's time is the median of three searches of it,
+// so that a pause of the machine's (or of the collector, after the bench's own page renders) does
+// not stand for the sheet. (In the app the search runs in a worker warmed as it starts; a worker
+// started for the file is in the busy bench's times.) SHEETS sets how many (200 unless given),
+// SEED the seed.
 import fc from "fast-check";
 import { getDocument } from "pdfjs-dist";
 import { inject, it } from "vitest";
@@ -24,6 +26,19 @@ declare module "vitest" {
 }
 
 const percentile = (sorted: number[], p: number) => sorted[Math.min(sorted.length - 1, Math.floor(p * sorted.length))];
+
+/** The median time of three calls of `run`, in ms, and what the first gave. */
+function timed<T>(run: () => T): [number, T] {
+  const times: number[] = [];
+  let first: T | undefined;
+  for (let i = 0; i < 3; i++) {
+    const start = performance.now();
+    const out = run();
+    times.push(performance.now() - start);
+    first ??= out;
+  }
+  return [times.sort((a, b) => a - b)[1], first as T];
+}
 
 it("prints the block search's faults and times on generated sheets", async () => {
   configurePdfEngine();
@@ -48,25 +63,18 @@ it("prints the block search's faults and times on generated sheets", async () =>
     const task = getDocument({ data: sheet.bytes.slice() });
     const render = await renderPage(await (await task.promise).getPage(1), 2);
     const { data } = render.getContext("2d")!.getImageData(0, 0, render.width, render.height);
-    const start = performance.now();
-    const { crops } = labelCropsOf(data, render.width, render.height, 144);
-    times.push(performance.now() - start);
+    const [time, { crops }] = timed(() => labelCropsOf(data, render.width, render.height, 144));
+    times.push(time);
     await task.destroy();
     // Each stage alone, built again: the ink map without and with its dashed lines, the barcode
     // ink, and the block finder.
-    const plainStart = performance.now();
-    inkMap(data, render.width, render.height);
-    const mapStart = performance.now();
-    const map = inkMap(data, render.width, render.height, 144);
-    const codesStart = performance.now();
-    const codes = findCodeSeeds(map, 144);
-    stageTimes.plain.push(mapStart - plainStart);
-    stageTimes.map.push(codesStart - mapStart);
-    stageTimes.codes.push(performance.now() - codesStart);
+    stageTimes.plain.push(timed(() => inkMap(data, render.width, render.height))[0]);
+    const [mapTime, map] = timed(() => inkMap(data, render.width, render.height, 144));
+    stageTimes.map.push(mapTime);
+    const [codesTime, codes] = timed(() => findCodeSeeds(map, 144));
+    stageTimes.codes.push(codesTime);
     const all = map.tighten({ left: 0, top: 0, right: map.columns - 1, bottom: map.rows - 1 });
-    const finderStart = performance.now();
-    if (all) findLabelBlocks({ map, cellsPerInch: 144 / cellSize, codes }, all);
-    finderTimes.push(performance.now() - finderStart);
+    finderTimes.push(all ? timed(() => findLabelBlocks({ map, cellsPerInch: 144 / cellSize, codes }, all))[0] : 0);
     const found = faultsOf(sheet, crops.map((c) => cropHolds({ x: c.x / 2, y: c.y / 2, width: c.width / 2, height: c.height / 2 })));
     const kind = spec.stamps ? "stamp sheet" : `${sheet.labels} label${sheet.labels === 1 ? "" : "s"}`;
     const [n, bad] = kinds.get(kind) ?? [0, 0];
