@@ -75,7 +75,8 @@ it("prints the block search's faults and times on generated sheets", async () =>
     stageTimes.codes.push(codesTime);
     const all = map.tighten({ left: 0, top: 0, right: map.columns - 1, bottom: map.rows - 1 });
     finderTimes.push(all ? timed(() => findLabelBlocks({ map, cellsPerInch: 144 / cellSize, codes }, all))[0] : 0);
-    const found = faultsOf(sheet, crops.map((c) => cropHolds({ x: c.x / 2, y: c.y / 2, width: c.width / 2, height: c.height / 2 })));
+    const boxes = crops.map((c) => ({ x: c.x / 2, y: c.y / 2, width: c.width / 2, height: c.height / 2 }));
+    const found = faultsOf(sheet, boxes.map(cropHolds), boxes);
     const kind = spec.stamps ? "stamp sheet" : `${sheet.labels} label${sheet.labels === 1 ? "" : "s"}`;
     const [n, bad] = kinds.get(kind) ?? [0, 0];
     kinds.set(kind, [n + 1, bad + (found.length ? 1 : 0)]);

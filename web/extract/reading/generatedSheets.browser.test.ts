@@ -35,7 +35,8 @@ async function searchedPages(sheet: GeneratedSheet) {
     const render = await renderPage(await (await task.promise).getPage(1), 2);
     const { data } = render.getContext("2d")!.getImageData(0, 0, render.width, render.height);
     const { crops, whole } = labelCropsOf(data, render.width, render.height, 144);
-    return { whole, pages: crops.map((crop) => cropHolds({ x: crop.x / 2, y: crop.y / 2, width: crop.width / 2, height: crop.height / 2 })) };
+    const boxes = crops.map((crop) => ({ x: crop.x / 2, y: crop.y / 2, width: crop.width / 2, height: crop.height / 2 }));
+    return { whole, boxes, pages: boxes.map(cropHolds) };
   } finally {
     await task.destroy();
   }
@@ -55,8 +56,12 @@ async function printedPages(sheet: GeneratedSheet) {
   return { pages, result };
 }
 
-/** How many of the 40 sheets the search got wrong when this test was written; lower it as the search improves. */
-const wrongOfForty = 0;
+/**
+ * How many of the 40 sheets the search gets wrong, each label's crop checked for its address as
+ * well as its codes; lower it as the search improves. (With codes alone it was none: the three
+ * left print a label's codes without the address part above its wide blank band.)
+ */
+const wrongOfForty = 3;
 
 // Sheets a failing run found (or shrank to), kept so that they never fail again.
 const a6: [number, number] = [105 / 25.4, 148 / 25.4];
@@ -91,20 +96,32 @@ const regressions: [string, SheetSpec][] = [
       { size: [3.7, 4.44], turned: true, framed: false, codes: ["code128", "pdf417", "qrcode"] },
     ],
   }],
+  ["an unframed label under its heading 0.12 inch above the address, by a dashed line to the next", {
+    paper: "A4", landscape: false, stamps: 0, alike: false, gapIn: 0.3, rowGapIn: 0, extras: ["table", "logo", "logo"], cropMarks: false, serial: 72,
+    labels: [
+      { size: [3.8, 5.3], turned: false, framed: false, codes: ["qrcode", "code128"] },
+      { size: [3.5, 5.6], turned: false, framed: false, codes: ["qrcode"] },
+      { size: [3.9, 4.68], turned: false, framed: false, codes: ["qrcode", "code128"] },
+    ],
+  }],
+  ["a turned unframed A6 label, its address's lines close together and its code 4 inches away, and two logos", {
+    paper: "A4", landscape: false, stamps: 0, alike: false, gapIn: 0, rowGapIn: 1.5, extras: ["logo", "logo"], cropMarks: true, serial: 2143,
+    labels: [{ size: a6, turned: true, framed: false, codes: ["datamatrix"] }],
+  }],
 ];
 
 describe("generated sheets", () => {
   // The block search does not yet part every layout the generator makes (see the sheets bench): on
   // these 40 sheets from the whole range it goes wrong on no more sheets than it did when this was
-  // last lowered (none), and never runs out of work.
+  // last set, and never runs out of work.
   it("the block search goes wrong on no more of 40 generated sheets than it did, and always finishes", async () => {
     const specs = fc.sample(sheetSpec, { seed: 20261216, numRuns: 40 });
     const wrong: string[] = [];
     for (const spec of specs) {
       const sheet = await generateSheet(spec);
-      const { pages, whole } = await searchedPages(sheet);
+      const { pages, boxes, whole } = await searchedPages(sheet);
       expect(whole, describeSheet(sheet)).not.toBe("too busy");
-      if (faultsOf(sheet, pages).length) wrong.push(describeSheet(sheet));
+      if (faultsOf(sheet, pages, boxes).length) wrong.push(describeSheet(sheet));
     }
     expect(wrong.length, wrong.join("\n")).toBeLessThanOrEqual(wrongOfForty);
   }, 600_000);
@@ -123,5 +140,8 @@ describe("generated sheets", () => {
   it.each(regressions)("%s", async (_, spec) => {
     const sheet = await generateSheet(spec);
     expect(faultsOf(sheet, (await printedPages(sheet)).pages)).toEqual([]);
+    // Each label's crop holds its address as well as its codes.
+    const { pages, boxes } = await searchedPages(sheet);
+    expect(faultsOf(sheet, pages, boxes)).toEqual([]);
   });
 });

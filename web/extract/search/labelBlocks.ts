@@ -45,6 +45,11 @@ export const cutLineInsideIn = 0.5;
 export const clingShare = 1 / 3;
 /** A block is framed when ink lies along this share of the cells of each of its edges. */
 export const framedShare = 0.95;
+/**
+ * Ink this near a label's ink (inches; twice the narrowest gutter) is the label's own: a heading
+ * stands about 0.12 inches above the address under it.
+ */
+export const closeInkIn = 2 * minGutterIn;
 /** The work a search may do, in lines of cells read and blocks weighed: far more than any real sheet needs. */
 export const searchBudget = 4_000_000;
 
@@ -412,6 +417,34 @@ function copiesIn(search: BlockSearch, work: Work, block: InkBounds): InkBounds[
   return pieces.flatMap((piece) => copiesIn(search, work, piece) ?? [piece]);
 }
 
+/** Whether two blocks share a cell. */
+const overlap = (a: InkBounds, b: InkBounds) => a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+
+/**
+ * The label grown over the ink that stands within `closeInkIn` of it, and over what stands that
+ * close to that, as long as no code comes in, it meets no other label and it fits half the sheet:
+ * a label cut under its heading, or between the lines of a turned address, gets them back. A
+ * framed label ends at its frame and is kept as it is.
+ */
+function grownOverCloseInk(search: BlockSearch, work: Work, label: InkBounds, others: InkBounds[]): InkBounds {
+  const { map, codes, cellsPerInch } = search;
+  if (isFramed(search, work, label)) return label;
+  const reach = Math.ceil(closeInkIn * cellsPerInch);
+  const covered = codes.inside(label);
+  let box = label;
+  for (;;) {
+    work.spend(1);
+    const around = map.tighten({
+      left: Math.max(0, box.left - reach), top: Math.max(0, box.top - reach),
+      right: Math.min(map.columns - 1, box.right + reach), bottom: Math.min(map.rows - 1, box.bottom + reach),
+    });
+    const next = around ? union(box, around) : box;
+    if (next.left === box.left && next.top === box.top && next.right === box.right && next.bottom === box.bottom) return box;
+    if (codes.inside(next) !== covered || others.some((other) => overlap(next, other)) || !fitsHalfSheet(next, map)) return label;
+    box = next;
+  }
+}
+
 /** Labels in reading order of the page as viewed: rows from the top, each row from the left. */
 function readingOrder(labels: InkBounds[]): InkBounds[] {
   const rows: InkBounds[][] = [];
@@ -446,6 +479,8 @@ export function findLabelBlocks(search: BlockSearch, whole: InkBounds): LabelBlo
     if (choice.covered < codes.total) return { labels: [], whole: "codes outside labels" };
     if (choice.labels.some((label) => holdsManyItems(search, work, label))) return { labels: [], whole: "many items" };
     const labels = choice.labels.flatMap((label) => (isLabelSized(label, search.cellsPerInch) && copiesIn(search, work, label)) || [label]);
+    // Every label is checked against the page: ink that close to it is its own.
+    for (const k of labels.keys()) labels[k] = grownOverCloseInk(search, work, labels[k], labels.filter((_, o) => o !== k));
     return { labels: readingOrder(labels) };
   } catch (error) {
     if (error instanceof OutOfWork) return { labels: [], whole: "too busy" };

@@ -44,7 +44,15 @@ export interface DrawnCode {
   barcode: Barcode;
   /** The index of its label, or -1 for a packing slip's code. */
   owner: number;
-  box: { x: number; y: number; width: number; height: number };
+  box: Box;
+}
+
+/** A rectangle of the page, in points from its top left corner. */
+export interface Box {
+  x: number;
+  y: number;
+  width: number;
+  height: number;
 }
 
 export interface GeneratedSheet {
@@ -54,6 +62,8 @@ export interface GeneratedSheet {
   /** How many labels were placed (those that did not fit the page are left out). */
   labels: number;
   codes: DrawnCode[];
+  /** Where each placed label's address block lies: its heading, its lines and the rule under them. */
+  addresses: Box[];
 }
 
 const stockSizes: [number, number][] = [[4, 6], [105 / 25.4, 148 / 25.4]];
@@ -138,10 +148,13 @@ function pageBox(at: Placed, turned: boolean, u: number, v: number, w: number, h
   return { x: at.x + at.width - v - h, y: at.top + at.height - u - w, width: h, height: w };
 }
 
-function drawLabel(sheet: Sheet, spec: LabelSpec, index: number, serial: number, pageHeight: number, at: Placed): DrawnCode[] {
+function drawLabel(sheet: Sheet, spec: LabelSpec, index: number, serial: number, pageHeight: number, at: Placed): { codes: DrawnCode[]; address: Box } {
   const [w, h] = [spec.size[0] * inch, spec.size[1] * inch];
   const margin = 0.15 * inch;
   const codes: DrawnCode[] = [];
+  // From the rule under the address to the heading's capitals, across the rule's length.
+  const ruleAt = h - margin - 16 - 3 * 8.5 * 1.25 - 5;
+  const address = pageBox(at, spec.turned, margin, ruleAt, w - 2 * margin, h - margin - 12 + 8 - ruleAt);
   inBox(sheet, pageHeight, at, spec.turned, () => {
     // A printed frame stands a little inside the label's cut.
     if (spec.framed) sheet.box(4, 4, w - 8, h - 8, 1.5);
@@ -187,7 +200,7 @@ function drawLabel(sheet: Sheet, spec: LabelSpec, index: number, serial: number,
       x += side + 6;
     }
   });
-  return codes;
+  return { codes, address };
 }
 
 const extraSizes: Record<ExtraKind, [number, number]> = {
@@ -278,7 +291,7 @@ export async function generateSheet(spec: SheetSpec): Promise<GeneratedSheet> {
   const sheet = await Sheet.create({ size: pageSize });
   if (spec.stamps) {
     const codes = drawStamps(sheet, spec.stamps, spec.serial, pageSize);
-    return { spec, bytes: await sheet.save(), pageSize, labels: 0, codes };
+    return { spec, bytes: await sheet.save(), pageSize, labels: 0, codes, addresses: [] };
   }
   const margin = 0.35 * inch;
   const gap = spec.gapIn * inch;
@@ -290,6 +303,7 @@ export async function generateSheet(spec: SheetSpec): Promise<GeneratedSheet> {
     ...spec.extras.map((extra) => ({ extra, size: extraSizes[extra] })),
   ];
   const codes: DrawnCode[] = [];
+  const addresses: Box[] = [];
   const placedLabels: Placed[] = [];
   let [x, top, rowHeight] = [margin, margin, 0];
   let previous: (Placed & { label: boolean }) | undefined;
@@ -310,7 +324,9 @@ export async function generateSheet(spec: SheetSpec): Promise<GeneratedSheet> {
     if (previous && gap === 0 && !isExtra) dashes(sheet, pageHeight, x, top + 6, x, top + Math.min(h, previous.height) - 6);
     if (top > margin && rowGap === 0 && !isExtra) dashes(sheet, pageHeight, x + 6, top, x + w - 6, top);
     if ("label" in item && item.label) {
-      codes.push(...drawLabel(sheet, item.label, placedLabels.length, spec.serial, pageHeight, at));
+      const drawn = drawLabel(sheet, item.label, placedLabels.length, spec.serial, pageHeight, at);
+      codes.push(...drawn.codes);
+      addresses.push(drawn.address);
       placedLabels.push(at);
     } else if ("extra" in item && item.extra) {
       codes.push(...drawExtra(sheet, item.extra, spec.serial, pageHeight, at));
@@ -321,11 +337,11 @@ export async function generateSheet(spec: SheetSpec): Promise<GeneratedSheet> {
   }
   // Marks reach 0.32 inches out from each corner: only where neighbours leave room for both.
   if (spec.cropMarks && gap >= 0.7 * inch && rowGap >= 0.7 * inch) for (const at of placedLabels) drawCropMarks(sheet, pageHeight, at);
-  return { spec, bytes: await sheet.save(), pageSize, labels: placedLabels.length, codes };
+  return { spec, bytes: await sheet.save(), pageSize, labels: placedLabels.length, codes, addresses };
 }
 
 /** What went wrong with a sheet's outcome, by kind; nothing when each label printed on a page of its own. */
-export type Fault = "stamps split" | "label dropped" | "label split" | "labels on one page" | "page without a code" | "sheet whole";
+export type Fault = "stamps split" | "label dropped" | "label split" | "labels on one page" | "page without a code" | "sheet whole" | "address cut off";
 
 /** A page of the outcome: the codes on it, by their place on the sheet (a crop) or by their values as read. */
 export type Holds = (code: DrawnCode) => boolean;
@@ -333,24 +349,28 @@ export type Holds = (code: DrawnCode) => boolean;
 /**
  * The faults of an outcome of `pages` pages, each known by which of the sheet's codes it holds:
  * a stamp sheet prints whole on one page; otherwise every label prints on a page of its own,
- * which holds all of its codes and none of another label's, and every page holds a code.
+ * which holds all of its codes and none of another label's, and every page holds a code. When the
+ * pages' crops are given, a label's page must hold its address block as well.
  */
-export function faultsOf(sheet: GeneratedSheet, pages: Holds[]): Fault[] {
+export function faultsOf(sheet: GeneratedSheet, pages: Holds[], crops?: Box[]): Fault[] {
   const faults = new Set<Fault>();
   if (sheet.spec.stamps) return pages.length === 1 ? [] : ["stamps split"];
   for (let label = 0; label < sheet.labels; label++) {
     const own = sheet.codes.filter((code) => code.owner === label);
     const holding = pages.filter((holds) => own.some(holds));
+    const alone = pages.findIndex((holds) => own.every(holds) && !sheet.codes.some((code) => code.owner >= 0 && code.owner !== label && holds(code)));
     if (!holding.length) faults.add("label dropped");
     else if (!holding.some((holds) => own.every(holds))) faults.add("label split");
-    else if (!holding.some((holds) => own.every(holds) && !sheet.codes.some((code) => code.owner >= 0 && code.owner !== label && holds(code)))) {
-      faults.add(pages.length === 1 && sheet.labels > 1 ? "sheet whole" : "labels on one page");
-    }
+    else if (alone < 0) faults.add(pages.length === 1 && sheet.labels > 1 ? "sheet whole" : "labels on one page");
+    else if (crops && !boxHolds(crops[alone], sheet.addresses[label])) faults.add("address cut off");
   }
   if (pages.some((holds) => !sheet.codes.some(holds))) faults.add("page without a code");
   return [...faults];
 }
 
-/** A page known by its crop of the sheet, in points from the page's top left corner: it holds the codes lying whole inside it. */
-export const cropHolds = (crop: { x: number; y: number; width: number; height: number }): Holds => ({ box }) =>
+/** Whether `box` lies whole inside `crop`, give or take a point. */
+const boxHolds = (crop: Box, box: Box) =>
   box.x >= crop.x - 1 && box.y >= crop.y - 1 && box.x + box.width <= crop.x + crop.width + 1 && box.y + box.height <= crop.y + crop.height + 1;
+
+/** A page known by its crop of the sheet, in points from the page's top left corner: it holds the codes lying whole inside it. */
+export const cropHolds = (crop: Box): Holds => ({ box }) => boxHolds(crop, box);
