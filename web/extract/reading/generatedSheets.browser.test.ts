@@ -126,12 +126,15 @@ describe("generated sheets", () => {
     expect(wrong.length, wrong.join("\n")).toBeLessThanOrEqual(wrongOfForty);
   }, 600_000);
 
-  it("on sheets whose labels stand apart, every label prints on a page of its own, and all its codes read from the 203 dpi dots", async () => {
+  it("on sheets whose labels stand apart, every label prints on a page of its own, whole, and all its codes read from the 203 dpi dots", async () => {
     await fc.assert(
       fc.asyncProperty(apartSheetSpec, async (spec) => {
         const sheet = await generateSheet(spec);
         const { pages } = await printedPages(sheet);
         expect(faultsOf(sheet, pages), describeSheet(sheet)).toEqual([]);
+        // The print's codes cannot show an address left off: the crops can.
+        const searched = await searchedPages(sheet);
+        expect(faultsOf(sheet, searched.pages, searched.boxes), describeSheet(sheet)).toEqual([]);
       }),
       runs(6),
     );
