@@ -16,7 +16,7 @@ import { cellSize, inkMap } from "../../web/extract/search/inkMap";
 import { labelCropsOf } from "../../web/extract/search/labelCrops";
 import { findLabelBlocks } from "../../web/extract/search/labelBlocks";
 import { configurePdfEngine } from "../../web/extract/pdfEngine";
-import { cropHolds, faultsOf, generateSheet, sheetSpec } from "../../web/extract/testing/generatedSheets";
+import { cropHolds, cropInPoints, faultsOf, generateSheet, sheetSpec } from "../../web/extract/testing/generatedSheets";
 
 declare module "vitest" {
   export interface ProvidedContext {
@@ -75,7 +75,7 @@ it("prints the block search's faults and times on generated sheets", async () =>
     stageTimes.codes.push(codesTime);
     const all = map.tighten({ left: 0, top: 0, right: map.columns - 1, bottom: map.rows - 1 });
     finderTimes.push(all ? timed(() => findLabelBlocks({ map, cellsPerInch: 144 / cellSize, codes }, all))[0] : 0);
-    const boxes = crops.map((c) => ({ x: c.x / 2, y: c.y / 2, width: c.width / 2, height: c.height / 2 }));
+    const boxes = crops.map(cropInPoints);
     const found = faultsOf(sheet, boxes.map(cropHolds), boxes);
     const kind = spec.stamps ? "stamp sheet" : `${sheet.labels} label${sheet.labels === 1 ? "" : "s"}`;
     const [n, bad] = kinds.get(kind) ?? [0, 0];

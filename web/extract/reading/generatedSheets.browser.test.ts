@@ -13,7 +13,7 @@ import { labelCropsOf } from "../search/labelCrops";
 import { configurePdfEngine } from "../pdfEngine";
 import { readBarcodes } from "../testing/barcodeReader";
 import { canvasFromUrl } from "../testing/canvasProbe";
-import { apartSheetSpec, cropHolds, faultsOf, generateSheet, type GeneratedSheet, type SheetSpec, sheetSpec } from "../testing/generatedSheets";
+import { apartSheetSpec, cropHolds, cropInPoints, faultsOf, generateSheet, type GeneratedSheet, type SheetSpec, sheetSpec } from "../testing/generatedSheets";
 
 declare module "vitest" {
   export interface ProvidedContext {
@@ -35,7 +35,7 @@ async function searchedPages(sheet: GeneratedSheet) {
     const render = await renderPage(await (await task.promise).getPage(1), 2);
     const { data } = render.getContext("2d")!.getImageData(0, 0, render.width, render.height);
     const { crops, whole } = labelCropsOf(data, render.width, render.height, 144);
-    const boxes = crops.map((crop) => ({ x: crop.x / 2, y: crop.y / 2, width: crop.width / 2, height: crop.height / 2 }));
+    const boxes = crops.map(cropInPoints);
     return { whole, boxes, pages: boxes.map(cropHolds) };
   } finally {
     await task.destroy();

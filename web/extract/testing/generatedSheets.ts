@@ -372,5 +372,8 @@ export function faultsOf(sheet: GeneratedSheet, pages: Holds[], crops?: Box[]): 
 const boxHolds = (crop: Box, box: Box) =>
   box.x >= crop.x - 1 && box.y >= crop.y - 1 && box.x + box.width <= crop.x + crop.width + 1 && box.y + box.height <= crop.y + crop.height + 1;
 
+/** A crop of the sheet's render at 144 dpi, in points from the page's top left corner. */
+export const cropInPoints = ({ x, y, width, height }: Box): Box => ({ x: x / 2, y: y / 2, width: width / 2, height: height / 2 });
+
 /** A page known by its crop of the sheet, in points from the page's top left corner: it holds the codes lying whole inside it. */
 export const cropHolds = (crop: Box): Holds => ({ box }) => boxHolds(crop, box);
