@@ -108,6 +108,22 @@ const regressions: [string, SheetSpec][] = [
     paper: "A4", landscape: false, stamps: 0, alike: false, gapIn: 0, rowGapIn: 1.5, extras: ["logo", "logo"], cropMarks: true, serial: 2143,
     labels: [{ size: a6, turned: true, framed: false, codes: ["datamatrix"] }],
   }],
+  ["two small unframed labels side by side on Letter, their codes 2.4 inches under their addresses and together label-sized, a turned 4 × 6 label below", {
+    paper: "Letter", landscape: false, stamps: 0, alike: false, gapIn: 0.4, rowGapIn: 0.6, extras: [], cropMarks: false, serial: 828,
+    labels: [
+      { size: [2.5, 4.4], turned: false, framed: false, codes: ["datamatrix", "code128"] },
+      { size: [3.9, 4.68], turned: false, framed: false, codes: ["pdf417"] },
+      { size: [4, 6], turned: true, framed: false, codes: ["pdf417", "qrcode"] },
+    ],
+  }],
+  ["two turned unframed labels stacked 0.4 inch apart on A4 landscape, together A6-sized, a turned A6 label beyond a cut line", {
+    paper: "A4", landscape: true, stamps: 0, alike: true, gapIn: 0, rowGapIn: 0.4, extras: [], cropMarks: false, serial: 13,
+    labels: [
+      { size: [2.3, 3.9], turned: true, framed: false, codes: ["datamatrix", "code128"] },
+      { size: a6, turned: true, framed: false, codes: ["pdf417"] },
+      { size: [3, 4.2], turned: true, framed: false, codes: ["qrcode"] },
+    ],
+  }],
 ];
 
 describe("generated sheets", () => {

@@ -168,10 +168,18 @@ describe("findLabelBlocks", () => {
     ["four labels at two thirds of A6 in a grid on Letter", () =>
       new SheetRaster(1224, 1584).label(60, 60, 389, 547).label(640, 60, 389, 547).label(60, 760, 389, 547).label(640, 760, 389, 547),
       [[60, 60], [640, 60], [60, 760], [640, 760]]],
-    ["an unframed label whose two halves each hold a code: one label", () =>
+    ["an unframed label whose two halves each hold a code, one half too small to be a label: one label", () =>
+      new SheetRaster(1191, 1684).text(40, 40, 500, 6).matrix(360, 40, 30, 5).bars(60, 200, 40, 180)
+        .text(40, 480, 500, 3).bars(60, 540, 50, 100).text(40, 660, 300, 2),
+      [[40, 40]]],
+    ["two unframed coded blocks stacked, each a label's size, together A6-sized: two labels", () =>
       new SheetRaster(1191, 1684).text(40, 40, 500, 6).matrix(360, 40, 30, 5).bars(60, 200, 40, 180)
         .text(40, 480, 500, 3).bars(60, 540, 50, 180).text(40, 740, 300, 2),
-      [[40, 40]]],
+      [[40, 40], [40, 480]]],
+    ["two unframed labels side by side, their codes further below their addresses than the labels stand apart, a framed label below: three labels", () =>
+      new SheetRaster(1224, 1584).text(60, 60, 300, 4).matrix(60, 480, 16, 5).bars(60, 580, 40, 60)
+        .text(520, 60, 500, 4).bars(520, 600, 60, 50).label(60, 900, 560, 600),
+      [[60, 60], [520, 60], [60, 900]]],
     ["an unframed label whose last code sits a hair below another, instructions far below: the code stays with its label", () =>
       new SheetRaster(1191, 1684).text(40, 40, 500, 4).matrix(60, 400, 24, 5).bars(60, 560, 60, 100).bars(60, 675, 50, 60)
         .text(40, 975, 600, 19),

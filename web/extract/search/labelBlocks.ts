@@ -4,11 +4,11 @@
 // same way, every block once. A framed piece that is a label stands alone, and a frame or a cut
 // line marks a label somewhat smaller than one without; a run a dashed cut line runs through is
 // weighed for the labels on either side of it. The choice covers as many of the page's
-// barcodes as it can, then holds as many blocks of a label stock's size as it can, then as many
-// labels as it can. A sheet whose barcodes are not all in labels, or whose labels are many small
-// coded items alike (stamps), prints whole, and so does one too busy to search in the work
-// allowed. Blocks are rectangles of
-// the ink map's cells.
+// barcodes as it can, then holds as many labels as it can (two small labels side by side may
+// together have a stock's size), then as many blocks of a label stock's size as it can. A sheet
+// whose barcodes are not all in labels, or whose labels are many small coded items alike
+// (stamps), prints whole, and so does one too busy to search in the work allowed. Blocks are
+// rectangles of the ink map's cells.
 import { lookAlike } from "./blockLayout";
 import type { CodeSeeds } from "./barcodeInk";
 import type { InkBounds } from "./inkBounds";
@@ -236,7 +236,7 @@ function splitsOf(search: Pass, work: Work, block: InkBounds): Split[] {
   });
 }
 
-/** Labels chosen inside a block, and what they score: barcodes covered, then stock-sized labels, then labels. */
+/** Labels chosen inside a block, and what they score: barcodes covered, then labels, then stock-sized labels. */
 interface Choice {
   covered: number;
   stock: number;
@@ -247,7 +247,7 @@ interface Choice {
 }
 
 const none: Choice = { covered: 0, stock: 0, other: 0, labels: [] };
-const isBetter = (a: Choice, b: Choice) => a.covered - b.covered || a.stock - b.stock || a.other - b.other;
+const isBetter = (a: Choice, b: Choice) => a.covered - b.covered || a.labels.length - b.labels.length || a.stock - b.stock;
 const joined = (a: Choice, b: Choice): Choice => ({
   covered: a.covered + b.covered,
   stock: a.stock + b.stock,
@@ -366,7 +366,10 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
           ? choose(search, work, run, weighed)
           : asLabel(search, run, cutLines[j - 1] || cutLines[i - 1] ? cutLabelIn : search.smallest);
         if (label) {
-          const candidate = joined(best[j], label);
+          // Labels side by side across the run (their addresses in one piece, their codes in the
+          // next) are weighed as the run's own best labels.
+          const inside = choose(search, work, run, weighed);
+          const candidate = joined(best[j], inside.labels.length > 1 && isBetter(inside, label) > 0 ? inside : label);
           if (isBetter(candidate, bestHere) > 0) bestHere = candidate;
         }
       }
