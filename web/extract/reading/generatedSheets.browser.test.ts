@@ -108,6 +108,13 @@ const regressions: [string, SheetSpec][] = [
     paper: "A4", landscape: false, stamps: 0, alike: false, gapIn: 0, rowGapIn: 1.5, extras: ["logo", "logo"], cropMarks: true, serial: 2143,
     labels: [{ size: a6, turned: true, framed: false, codes: ["datamatrix"] }],
   }],
+  ["an unframed A6 label on Letter whose Data Matrix stands 0.1 inch above its PDF417, a gutter of the whole sheet between them, instructions below", {
+    paper: "Letter", landscape: false, stamps: 0, alike: true, gapIn: 0, rowGapIn: 1.1, extras: ["instructions"], cropMarks: false, serial: 4146,
+    labels: [
+      { size: [2.5, 3.9], turned: true, framed: false, codes: ["qrcode", "pdf417"] },
+      { size: a6, turned: false, framed: false, codes: ["code128", "datamatrix", "pdf417"] },
+    ],
+  }],
   ["two small unframed labels side by side on Letter, their codes 2.4 inches under their addresses and together label-sized, a turned 4 × 6 label below", {
     paper: "Letter", landscape: false, stamps: 0, alike: false, gapIn: 0.4, rowGapIn: 0.6, extras: [], cropMarks: false, serial: 828,
     labels: [

@@ -184,6 +184,10 @@ describe("findLabelBlocks", () => {
       new SheetRaster(1191, 1684).text(40, 40, 500, 4).matrix(60, 400, 24, 5).bars(60, 560, 60, 100).bars(60, 675, 50, 60)
         .text(40, 975, 600, 19),
       [[40, 40]]],
+    ["an unframed label whose stacked codes stand 0.14 inch apart across a gutter of the whole sheet, instructions far below: the codes stay together", () =>
+      new SheetRaster(1224, 1584).label(60, 60, 420, 480).text(560, 60, 450, 4).matrix(560, 420, 24, 5)
+        .bars(560, 560, 50, 80).text(60, 900, 500, 8),
+      [[60, 60], [560, 60]]],
     ["two small labels from one template side by side, together label-sized: two labels", () =>
       new SheetRaster(1191, 1684).label(60, 60, 380, 540).label(480, 60, 380, 540), [[60, 60], [480, 60]]],
     ["two small framed coded labels unlike in size, together label-sized: two labels", () =>

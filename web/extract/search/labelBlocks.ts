@@ -329,14 +329,17 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
     // table's rows, alike in their gutters, is no label.
     const endsApart = (end: number, narrowest: number) =>
       end < 0 || end >= gaps.length || cutLines[end] || gaps[end] > narrowest + Math.max(1, narrowest / 4);
-    // A run's coded end piece that stands much nearer a coded piece outside the run, one too small
-    // to be a label, than the rest of the run belongs with that piece: two codes a hair apart are
-    // one label's.
-    const clings = (end: number, outer: number, inner: number) => {
-      if (outer < 0 || outer >= gaps.length || cutLines[outer] || clingShare * gaps[inner] <= gaps[outer]) return false;
+    // A run's coded end piece that stands much nearer a coded piece outside the run than the rest
+    // of the run belongs with that piece: two codes a hair apart are one label's. That is, nearer
+    // than its own neighbour in the run, when the piece outside is too small to be a label; nearer
+    // than the widest gap inside the run, when it is closer than `closeInkIn` (stacked codes).
+    const close = Math.ceil(closeInkIn * search.cellsPerInch);
+    const clings = (end: number, outer: number, inner: number, widest: number) => {
+      if (outer < 0 || outer >= gaps.length || cutLines[outer]) return false;
       const across = pieces[outer === end ? end + 1 : end - 1];
-      return search.codes.inside(pieces[end]) > 0 && search.codes.inside(across) > 0 &&
-        isSmallerThan(across, search.smallest, search.cellsPerInch);
+      if (!search.codes.inside(pieces[end]) || !search.codes.inside(across)) return false;
+      return (gaps[outer] <= close && gaps[outer] < clingShare * widest) ||
+        (gaps[outer] < clingShare * gaps[inner] && isSmallerThan(across, search.smallest, search.cellsPerInch));
     };
     const along = (b: InkBounds) => (direction === "rows" ? b.bottom - b.top + 1 : b.right - b.left + 1);
     // best[i]: the best labels among the first i pieces.
@@ -350,16 +353,18 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
       // Runs of two or more pieces ending at piece i − 1, while they could still be a label.
       let run = pieces[i - 1];
       let narrowest = Infinity;
+      let widest = 0;
       for (let j = i - 2; j >= 0; j--) {
         const rule = between[j];
         run = union(pieces[j], rule ? union(rule, run) : run);
         narrowest = Math.min(narrowest, gaps[j]);
+        widest = Math.max(widest, gaps[j]);
         if (cutLines[j] || framed[j] || framed[i - 1]) break;
         work.spend(1);
         if (along(run) > pageShort) break;
         if (j === 0 && i === pieces.length) break; // the block itself, weighed apart
         const apart = (i - j < 3 || (endsApart(j - 1, narrowest) && endsApart(i - 1, narrowest))) &&
-          !clings(j, j - 1, j) && !clings(i - 1, i - 1, i - 2);
+          !clings(j, j - 1, j, widest) && !clings(i - 1, i - 1, i - 2, widest);
         // A run a dashed cut line runs through holds labels on either side of it: they are weighed
         // as that block's own best labels.
         const label = !apart ? undefined : isCrossedByCutLine(search, run)
