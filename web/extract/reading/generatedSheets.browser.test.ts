@@ -108,6 +108,10 @@ const regressions: [string, SheetSpec][] = [
     paper: "A4", landscape: false, stamps: 0, alike: false, gapIn: 0, rowGapIn: 1.5, extras: ["logo", "logo"], cropMarks: true, serial: 2143,
     labels: [{ size: a6, turned: true, framed: false, codes: ["datamatrix"] }],
   }],
+  ["an unframed label on A4, its QR code far under its address and over a ruled table whose gutters alternate in width", {
+    paper: "A4", landscape: false, stamps: 0, alike: false, gapIn: 1.5, rowGapIn: 2.4, extras: ["table"], cropMarks: false, serial: 9286,
+    labels: [{ size: [3, 5.1], turned: false, framed: false, codes: ["qrcode"] }],
+  }],
   ["an unframed A6 label on Letter whose Data Matrix stands 0.1 inch above its PDF417, a gutter of the whole sheet between them, instructions below", {
     paper: "Letter", landscape: false, stamps: 0, alike: true, gapIn: 0, rowGapIn: 1.1, extras: ["instructions"], cropMarks: false, serial: 4146,
     labels: [

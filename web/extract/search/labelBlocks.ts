@@ -325,15 +325,15 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
   for (const [s, { direction, pieces, between, gaps, cutLines }] of splits.entries()) {
     const framed = framedBySplit[s];
     // A run of three or more pieces stands apart when each of its ends is the block's edge, a
-    // dashed cut line, or a gutter clearly wider than the narrowest inside it: a stretch of a
-    // table's rows, alike in their gutters, is no label.
+    // dashed cut line, or a gutter clearly wider than the narrowest inside it and wider than
+    // `closeInkIn`: a stretch of a table's rows, alike or alternating in their gutters, is no label.
+    const close = Math.ceil(closeInkIn * search.cellsPerInch);
     const endsApart = (end: number, narrowest: number) =>
-      end < 0 || end >= gaps.length || cutLines[end] || gaps[end] > narrowest + Math.max(1, narrowest / 4);
+      end < 0 || end >= gaps.length || cutLines[end] || gaps[end] > Math.max(close, narrowest + Math.max(1, narrowest / 4));
     // A run's coded end piece that stands much nearer a coded piece outside the run than the rest
     // of the run belongs with that piece: two codes a hair apart are one label's. That is, nearer
     // than its own neighbour in the run, when the piece outside is too small to be a label; nearer
     // than the widest gap inside the run, when it is closer than `closeInkIn` (stacked codes).
-    const close = Math.ceil(closeInkIn * search.cellsPerInch);
     const clings = (end: number, outer: number, inner: number, widest: number) => {
       if (outer < 0 || outer >= gaps.length || cutLines[outer]) return false;
       const across = pieces[outer === end ? end + 1 : end - 1];
