@@ -58,10 +58,10 @@ async function printedPages(sheet: GeneratedSheet) {
 
 /**
  * How many of the 40 sheets the search gets wrong, each label's crop checked for its address as
- * well as its codes; lower it as the search improves. (With codes alone it was none: the three
- * left print a label's codes without the address part above its wide blank band.)
+ * well as its codes; lower it as the search improves. (With codes alone it was none: the two left
+ * print a label's codes without the address part above its wide blank band.)
  */
-const wrongOfForty = 3;
+const wrongOfForty = 2;
 
 // Sheets a failing run found (or shrank to), kept so that they never fail again.
 const a6: [number, number] = [105 / 25.4, 148 / 25.4];
@@ -117,6 +117,15 @@ const regressions: [string, SheetSpec][] = [
     labels: [
       { size: [2.5, 3.9], turned: true, framed: false, codes: ["qrcode", "pdf417"] },
       { size: a6, turned: false, framed: false, codes: ["code128", "datamatrix", "pdf417"] },
+    ],
+  }],
+  ["four labels on A4, the unframed second one's Code 128 under the framed first one's bottom, past a gutter across the sheet", {
+    paper: "A4", landscape: false, stamps: 0, alike: false, gapIn: 0, rowGapIn: 0, extras: [], cropMarks: false, serial: 4378,
+    labels: [
+      { size: [2.9, 3.48], turned: true, framed: true, codes: ["datamatrix", "qrcode", "pdf417"] },
+      { size: [3.7, 5.4], turned: false, framed: false, codes: ["code128"] },
+      { size: [3.1, 4.8], turned: false, framed: true, codes: ["pdf417"] },
+      { size: [2, 3.5], turned: true, framed: true, codes: ["datamatrix"] },
     ],
   }],
   ["two small unframed labels side by side on Letter, their codes 2.4 inches under their addresses and together label-sized, a turned 4 × 6 label below", {

@@ -188,6 +188,9 @@ describe("findLabelBlocks", () => {
       new SheetRaster(1224, 1584).label(60, 60, 420, 480).text(560, 60, 450, 4).matrix(560, 420, 24, 5)
         .bars(560, 560, 50, 80).text(60, 900, 500, 8),
       [[60, 60], [560, 60]]],
+    ["an unframed label beside a framed one, its code below the framed label's bottom, a framed label below both: three labels", () =>
+      new SheetRaster(1224, 1584).label(60, 60, 420, 480).text(560, 60, 450, 4).bars(560, 700, 50, 80).label(60, 900, 560, 600),
+      [[60, 60], [560, 60], [60, 900]]],
     ["two small labels from one template side by side, together label-sized: two labels", () =>
       new SheetRaster(1191, 1684).label(60, 60, 380, 540).label(480, 60, 380, 540), [[60, 60], [480, 60]]],
     ["two small framed coded labels unlike in size, together label-sized: two labels", () =>

@@ -359,7 +359,10 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
         run = union(pieces[j], rule ? union(rule, run) : run);
         narrowest = Math.min(narrowest, gaps[j]);
         widest = Math.max(widest, gaps[j]);
-        if (cutLines[j] || framed[j] || framed[i - 1]) break;
+        if (cutLines[j]) break;
+        // No label reaches past a framed label's frame; two pieces, one of them holding one, are
+        // still weighed for the labels side by side across them.
+        const framedEnd = framed[j] || framed[i - 1];
         work.spend(1);
         if (along(run) > pageShort) break;
         if (j === 0 && i === pieces.length) break; // the block itself, weighed apart
@@ -367,16 +370,20 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
           !clings(j, j - 1, j, widest) && !clings(i - 1, i - 1, i - 2, widest);
         // A run a dashed cut line runs through holds labels on either side of it: they are weighed
         // as that block's own best labels.
-        const label = !apart ? undefined : isCrossedByCutLine(search, run)
+        const label = !apart || framedEnd ? undefined : isCrossedByCutLine(search, run)
           ? choose(search, work, run, weighed)
           : asLabel(search, run, cutLines[j - 1] || cutLines[i - 1] ? cutLabelIn : search.smallest);
-        if (label) {
-          // Labels side by side across the run (their addresses in one piece, their codes in the
-          // next) are weighed as the run's own best labels.
-          const inside = choose(search, work, run, weighed);
-          const candidate = joined(best[j], inside.labels.length > 1 && isBetter(inside, label) > 0 ? inside : label);
+        // Labels side by side across the run (their addresses in one piece, their codes in the
+        // next) are weighed as the run's own best labels: where the run is a label, and where two
+        // pieces cannot be one together.
+        const inside = apart && (label || (i - j === 2 && search.codes.inside(run) > 0 && (framedEnd || !fitsHalfSheet(run, search.map))))
+          ? choose(search, work, run, weighed) : undefined;
+        const taken = inside && inside.labels.length > 1 && (!label || isBetter(inside, label) > 0) ? inside : label;
+        if (taken) {
+          const candidate = joined(best[j], taken);
           if (isBetter(candidate, bestHere) > 0) bestHere = candidate;
         }
+        if (framedEnd) break;
       }
       best.push(bestHere);
     }
