@@ -50,6 +50,8 @@ export const framedShare = 0.95;
  * stands about 0.12 inches above the address under it.
  */
 export const closeInkIn = 2 * minGutterIn;
+/** `closeInkIn` in the ink map's cells. */
+const closeCells = (search: { cellsPerInch: number }) => Math.ceil(closeInkIn * search.cellsPerInch);
 /** The work a search may do, in lines of cells read and blocks weighed: far more than any real sheet needs. */
 export const searchBudget = 4_000_000;
 
@@ -240,18 +242,16 @@ function splitsOf(search: Pass, work: Work, block: InkBounds): Split[] {
 interface Choice {
   covered: number;
   stock: number;
-  other: number;
   labels: InkBounds[];
   /** Whether a framed label lies inside the block weighed. */
   holdsFramed?: boolean;
 }
 
-const none: Choice = { covered: 0, stock: 0, other: 0, labels: [] };
+const none: Choice = { covered: 0, stock: 0, labels: [] };
 const isBetter = (a: Choice, b: Choice) => a.covered - b.covered || a.labels.length - b.labels.length || a.stock - b.stock;
 const joined = (a: Choice, b: Choice): Choice => ({
   covered: a.covered + b.covered,
   stock: a.stock + b.stock,
-  other: a.other + b.other,
   labels: [...a.labels, ...b.labels],
 });
 
@@ -272,8 +272,7 @@ function asLabel(search: Pass, block: InkBounds, smallest = search.smallest): Ch
   const covered = search.codes.inside(block);
   if (!covered || isSmallerThan(block, smallest, search.cellsPerInch) || !fitsHalfSheet(block, search.map)) return undefined;
   if (isCrossedByCutLine(search, block)) return undefined;
-  const stock = isLabelSized(block, search.cellsPerInch);
-  return { covered, stock: stock ? 1 : 0, other: stock ? 0 : 1, labels: [block] };
+  return { covered, stock: isLabelSized(block, search.cellsPerInch) ? 1 : 0, labels: [block] };
 }
 
 /** Whether a block tight to its ink is framed: a line of ink runs along nearly every cell of each of its edges. */
@@ -310,6 +309,7 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
   if (known) return known;
   work.spend(1);
   const pageShort = Math.min(search.map.columns, search.map.rows);
+  const close = closeCells(search);
   const splits = splitsOf(search, work, block);
   // A framed piece that is a label is one of its own, and so is what holds one: no label reaches
   // past its frame.
@@ -327,7 +327,6 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
     // A run of three or more pieces stands apart when each of its ends is the block's edge, a
     // dashed cut line, or a gutter clearly wider than the narrowest inside it and wider than
     // `closeInkIn`: a stretch of a table's rows, alike or alternating in their gutters, is no label.
-    const close = Math.ceil(closeInkIn * search.cellsPerInch);
     const endsApart = (end: number, narrowest: number) =>
       end < 0 || end >= gaps.length || cutLines[end] || gaps[end] > Math.max(close, narrowest + Math.max(1, narrowest / 4));
     // A run's coded end piece that stands much nearer a coded piece outside the run than the rest
@@ -442,9 +441,9 @@ const overlap = (a: InkBounds, b: InkBounds) => a.left <= b.right && b.left <= a
  * framed label ends at its frame and is kept as it is.
  */
 function grownOverCloseInk(search: BlockSearch, work: Work, label: InkBounds, others: InkBounds[]): InkBounds {
-  const { map, codes, cellsPerInch } = search;
+  const { map, codes } = search;
   if (isFramed(search, work, label)) return label;
-  const reach = Math.ceil(closeInkIn * cellsPerInch);
+  const reach = closeCells(search);
   const covered = codes.inside(label);
   let box = label;
   for (;;) {
@@ -486,7 +485,7 @@ export function findLabelBlocks(search: BlockSearch, whole: InkBounds): LabelBlo
     // labels are sought again down to a cut-out label's size, and taken when they leave no code out.
     // A label of no stock size may be such a small label and a stock one beside it: the second
     // search is taken there when it leaves no code out and finds more labels of a stock's size.
-    if (choice.covered < codes.total || choice.other > 0) {
+    if (choice.covered < codes.total || choice.labels.length > choice.stock) {
       const again = choose({ ...search, smallest: cutLabelIn }, work, whole, new Map());
       if (again.covered === codes.total && (choice.covered < codes.total || again.stock > choice.stock)) choice = again;
     }
