@@ -144,6 +144,14 @@ const regressions: [string, SheetSpec][] = [
       { size: [3, 4.2], turned: true, framed: false, codes: ["qrcode"] },
     ],
   }],
+  ["framed labels on Letter landscape, a shop's coloured logo set right beside instructions: the logo is no code", {
+    paper: "Letter", landscape: true, stamps: 0, alike: false, gapIn: 0, rowGapIn: 0.5, extras: ["logo", "instructions"], cropMarks: true, serial: 832,
+    labels: [
+      { size: [2.4, 4.7], turned: true, framed: true, codes: ["datamatrix", "pdf417", "qrcode"] },
+      { size: [3.5, 4.2], turned: false, framed: true, codes: ["datamatrix", "code128", "qrcode"] },
+      { size: [4, 6], turned: false, framed: true, codes: ["pdf417", "qrcode"] },
+    ],
+  }],
 ];
 
 describe("generated sheets", () => {

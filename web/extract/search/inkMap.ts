@@ -8,6 +8,8 @@ import { findInkBounds, type InkBounds, inkThreshold, visibilityThreshold } from
 /** Pixels on a side of a cell. */
 export const cellSize = 4;
 const cellShift = 2;
+/** How far apart a pixel's channels may lie for it to count as grey rather than a colour. */
+export const colourSpread = 96;
 /** Opaque white as a signed 32-bit pixel word. */
 const white = -1;
 
@@ -18,7 +20,10 @@ export interface InkMap {
   /** The cell grid's size. */
   columns: number;
   rows: number;
-  /** One bit a pixel, row after row, set where it is darker than half grey composited over white; read with `darkAt`. */
+  /**
+   * One bit a pixel, row after row, set where it is darker than half grey composited over white,
+   * and grey rather than a colour; read with `darkAt`.
+   */
   dark: Uint8Array;
   /** Ink pixels in cell (column, row). */
   inkInCell(column: number, row: number): number;
@@ -63,8 +68,9 @@ function countInk(words: Int32Array, width: number, height: number, columns: num
       const b = (p >> 16) & 0xff;
       if (alpha <= visible || (r >= ink && g >= ink && b >= ink)) continue;
       inkCells[cellRow + ((i - rowStart) >> shift)]++;
-      // Composited over white, the channels' sum 765 − alpha/255 · (765 − r − g − b) is below half.
-      if (765 * 255 - alpha * (765 - r - g - b) < 384 * 255) dark[i >> 3] |= 1 << (i & 7);
+      // Composited over white, the channels' sum 765 − alpha/255 · (765 − r − g − b) is below
+      // half; and grey or black, as codes are printed, rather than a colour (a logo's field).
+      if (765 * 255 - alpha * (765 - r - g - b) < 384 * 255 && Math.max(r, g, b) - Math.min(r, g, b) <= colourSpread) dark[i >> 3] |= 1 << (i & 7);
     }
   }
 }

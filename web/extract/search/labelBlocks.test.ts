@@ -26,14 +26,16 @@ describe("inkMap", () => {
     expect(map.pixelBounds(all(sheet))).toEqual(findInkBounds(pixelReader(sheet.data, sheet.width).read, sheet.width, sheet.height));
   });
 
-  it("counts a translucent pixel as ink only when visible, and dark only when darker than half grey", () => {
+  it("counts a translucent pixel as ink only when visible, and dark only when darker than half grey and not a colour", () => {
     const sheet = new SheetRaster(8, 4);
     sheet.data.set([0, 0, 0, 10], 0); // invisible
     sheet.data.set([0, 0, 0, 100], 4); // visible, composited lighter than half
     sheet.data.set([0, 0, 0, 200], 8); // visible and dark
+    sheet.data.set([40, 90, 200, 255], 12); // a dark blue
+    sheet.data.set([20, 30, 60, 255], 16); // a blue nearly black
     const map = mapOf(sheet);
-    expect(map.rowInk(0, 0, 1)).toBe(2);
-    expect([0, 1, 2].map((i) => darkAt(map.dark, i))).toEqual([0, 0, 1]);
+    expect(map.rowInk(0, 0, 1)).toBe(4);
+    expect([0, 1, 2, 3, 4].map((i) => darkAt(map.dark, i))).toEqual([0, 0, 1, 0, 1]);
   });
 });
 
@@ -119,6 +121,13 @@ describe("findCodeSeeds on real symbols and logos", () => {
   ])("sees no code in a logo of light letters on a dark field: %s, %i × %i px", (word, w, h) => {
     const logo = logoPicture(280, 140, word, [40, 90, 200], [255, 255, 255]);
     expect(placements.filter(([x, y]) => seen((s) => s.picture(x - 20, y - 20, w, h, logo)))).toEqual([]);
+  });
+
+  // Within a window of the logo's field and the text beside it, every line holds dark and light.
+  it("sees no code where a coloured logo meets the large text set right beside it", () => {
+    const logo = logoPicture(280, 140, "SHOP", [40, 90, 200], [255, 255, 255]);
+    const sheet = (x: number, y: number) => (s: SheetRaster) => s.picture(x - 30, y - 20, 120, 60, logo).text(x + 90, y - 20, 100, 4, 14);
+    expect(placements.filter(([x, y]) => seen(sheet(x, y)))).toEqual([]);
   });
 });
 
