@@ -152,6 +152,28 @@ const regressions: [string, SheetSpec][] = [
       { size: [4, 6], turned: false, framed: true, codes: ["pdf417", "qrcode"] },
     ],
   }],
+  ["an unframed A6 label beside a framed one on A4, its two codes stacked below the framed label's bottom, a turned A6 label past a cut line", {
+    paper: "A4", landscape: false, stamps: 0, alike: false, gapIn: 0, rowGapIn: 0, extras: [], cropMarks: false, serial: 6,
+    labels: [
+      { size: a6, turned: false, framed: false, codes: ["datamatrix", "pdf417"] },
+      { size: [2.2, 3.9], turned: false, framed: true, codes: ["code128", "datamatrix"] },
+      { size: a6, turned: true, framed: false, codes: ["pdf417", "code128"] },
+    ],
+  }],
+  ["two turned unframed labels 2.2 inches tall stacked 0.9 inch apart on Letter, each's ink short of 2 × 3 inches, together label-sized", {
+    paper: "Letter", landscape: false, stamps: 0, alike: false, gapIn: 0, rowGapIn: 0.9, extras: [], cropMarks: false, serial: 977,
+    labels: [
+      { size: [2.2, 4.4], turned: true, framed: false, codes: ["code128", "datamatrix", "qrcode"] },
+      { size: [2.2, 5.6], turned: true, framed: false, codes: ["datamatrix", "code128", "qrcode"] },
+    ],
+  }],
+  ["an unframed 4 × 6 label on A4 landscape, a QR code at its foot, two linear codes just below it and a logo below those, a framed label beside", {
+    paper: "A4", landscape: true, stamps: 0, alike: true, gapIn: 0, rowGapIn: 0.7, extras: ["logo"], cropMarks: false, serial: 9,
+    labels: [
+      { size: [4, 6], turned: false, framed: false, codes: ["code128", "qrcode", "pdf417"] },
+      { size: [3.1, 3.8], turned: true, framed: true, codes: ["qrcode", "pdf417"] },
+    ],
+  }],
 ];
 
 describe("generated sheets", () => {

@@ -200,6 +200,9 @@ describe("findLabelBlocks", () => {
     ["an unframed label beside a framed one, its code below the framed label's bottom, a framed label below both: three labels", () =>
       new SheetRaster(1224, 1584).label(60, 60, 420, 480).text(560, 60, 450, 4).bars(560, 700, 50, 80).label(60, 900, 560, 600),
       [[60, 60], [560, 60], [60, 900]]],
+    ["two small unframed labels side by side, one's ink short of 2 × 3 inches, together label-sized: two labels", () =>
+      new SheetRaster(1224, 1584).text(60, 60, 300, 4).bars(60, 470, 40, 70).text(497, 60, 120, 4).matrix(800, 250, 24, 5),
+      [[60, 60], [497, 60]]],
     ["two small labels from one template side by side, together label-sized: two labels", () =>
       new SheetRaster(1191, 1684).label(60, 60, 380, 540).label(480, 60, 380, 540), [[60, 60], [480, 60]]],
     ["two small framed coded labels unlike in size, together label-sized: two labels", () =>
@@ -288,6 +291,16 @@ describe("findLabelBlocks", () => {
     }, []],
   ])("%s", (_, draw, expected) => {
     expect(labels(draw())).toEqual(expected);
+  });
+
+  it("takes a framed label under a cut line alone, not with the uncoded text beside it", () => {
+    const s = new SheetRaster(1684, 1191).label(60, 60, 864, 500).label(60, 620, 420, 500).text(520, 660, 120, 12);
+    for (let x = 60; x < 700; x += 16) s.fill(x, 600, 8, 1);
+    const { map, found } = search(s);
+    expect(found.labels.map((cells) => map.pixelBounds(cells))).toEqual([
+      { left: 60, top: 60, right: 923, bottom: 559 },
+      { left: 60, top: 620, right: 479, bottom: 1119 },
+    ]);
   });
 
   it.each<[string, () => SheetRaster, string]>([

@@ -20,6 +20,8 @@ export const labelStocks: readonly [number, number][] = [[4, 6], [105 / 25.4, 14
 /** How far a label's ink box may fall short of, or overshoot, its stock's sides. */
 export const shortSideRange = [0.8, 1.1] as const;
 export const longSideRange = [0.65, 1.1] as const;
+/** The longest side a label's ink may have, in inches. */
+const longestLabelIn = longSideRange[1] * Math.max(...labelStocks.map(([, long]) => long));
 /** The narrowest gutter, in inches (about 12 pixels at 144 dpi): framed labels may stand that close. */
 export const minGutterIn = 1 / 12;
 /** A gutter counts only when it is at least this share of the block's widest. */
@@ -52,6 +54,8 @@ export const framedShare = 0.95;
 export const closeInkIn = 2 * minGutterIn;
 /** `closeInkIn` in the ink map's cells. */
 const closeCells = (search: { cellsPerInch: number }) => Math.ceil(closeInkIn * search.cellsPerInch);
+/** How far a label smaller than 2 × 3 inches stands from its neighbours, in inches, unless its own gaps are narrower. */
+export const smallLabelGapIn = 1 / 4;
 /** The work a search may do, in lines of cells read and blocks weighed: far more than any real sheet needs. */
 export const searchBudget = 4_000_000;
 
@@ -93,6 +97,20 @@ class Work {
   spend(units: number) {
     this.left -= units;
     if (this.left < 0) throw new OutOfWork();
+  }
+
+  /** Runs `task` on `share` of the work left, or gives undefined when that runs out; what it leaves unspent comes back. */
+  within<T>(share: number, task: (work: Work) => T): T | undefined {
+    const part = new Work(Math.floor(share * this.left));
+    this.left -= part.left;
+    try {
+      return task(part);
+    } catch (error) {
+      if (error instanceof OutOfWork) return undefined;
+      throw error;
+    } finally {
+      this.left += Math.max(0, part.left);
+    }
   }
 }
 
@@ -310,11 +328,13 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
   work.spend(1);
   const pageShort = Math.min(search.map.columns, search.map.rows);
   const close = closeCells(search);
+  const longestLabel = longestLabelIn * search.cellsPerInch;
   const splits = splitsOf(search, work, block);
   // A framed piece that is a label is one of its own, and so is what holds one: no label reaches
   // past its frame.
   const framedLabel = (piece: InkBounds) => asLabel(search, piece, cutLabelIn) !== undefined && isFramed(search, work, piece);
-  const framedBySplit = splits.map(({ pieces }) => pieces.map((piece) => framedLabel(piece) || choose(search, work, piece, weighed).holdsFramed === true));
+  const framedLabels = splits.map(({ pieces }) => pieces.map(framedLabel));
+  const framedBySplit = framedLabels.map((labels, s) => labels.map((isLabel, k) => isLabel || choose(search, work, splits[s].pieces[k], weighed).holdsFramed === true));
   const holdsFramedLabel = framedBySplit.some((framed) => framed.includes(true));
   // A framed block may be a label down to the size of a cut-out one.
   let framedHere: boolean | undefined;
@@ -345,44 +365,51 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
     const best: Choice[] = [none];
     for (let i = 1; i <= pieces.length; i++) {
       let bestHere = joined(best[i - 1], choose(search, work, pieces[i - 1], weighed));
-      // A piece beside a cut line is a label when its ink falls a little short of the smallest.
+      // A piece beside a cut line is a label when its ink falls a little short of the smallest,
+      // unless it holds a framed label and more.
       const byCutLine = cutLines[i - 2] || cutLines[i - 1];
-      const cutOut = byCutLine ? asLabel(search, pieces[i - 1], cutLabelIn) : undefined;
+      const cutOut = byCutLine && (!framed[i - 1] || framedLabels[s][i - 1]) ? asLabel(search, pieces[i - 1], cutLabelIn) : undefined;
       if (cutOut && isBetter(joined(best[i - 1], cutOut), bestHere) > 0) bestHere = joined(best[i - 1], cutOut);
       // Runs of two or more pieces ending at piece i − 1, while they could still be a label.
       let run = pieces[i - 1];
       let narrowest = Infinity;
       let widest = 0;
+      let framedIn = framed[i - 1];
       for (let j = i - 2; j >= 0; j--) {
         const rule = between[j];
         run = union(pieces[j], rule ? union(rule, run) : run);
         narrowest = Math.min(narrowest, gaps[j]);
         widest = Math.max(widest, gaps[j]);
         if (cutLines[j]) break;
-        // No label reaches past a framed label's frame; two pieces, one of them holding one, are
-        // still weighed for the labels side by side across them.
-        const framedEnd = framed[j] || framed[i - 1];
+        // No label reaches past a framed label's frame; a run holding a piece that holds one is
+        // still weighed for the labels side by side across it, as long as a label could span it.
+        framedIn ||= framed[j];
         work.spend(1);
-        if (along(run) > pageShort) break;
+        if (along(run) > pageShort || (framedIn && along(run) > longestLabel)) break;
         if (j === 0 && i === pieces.length) break; // the block itself, weighed apart
+        // A run smaller than a label proper (a small label's, found on the second pass) stands
+        // apart only past a cut line, a framed label, or a gap of `smallLabelGapIn` or at least
+        // half its own widest: codes just under a label's foot, a logo further below, are no label.
+        const clearOf = (end: number, across: number) => end < 0 || end >= gaps.length || cutLines[end] ||
+          framedLabels[s][across] || gaps[end] >= Math.min(widest / 2, smallLabelGapIn * search.cellsPerInch);
+        const small = isSmallerThan(run, smallestLabelIn, search.cellsPerInch);
         const apart = (i - j < 3 || (endsApart(j - 1, narrowest) && endsApart(i - 1, narrowest))) &&
-          !clings(j, j - 1, j, widest) && !clings(i - 1, i - 1, i - 2, widest);
+          !clings(j, j - 1, j, widest) && !clings(i - 1, i - 1, i - 2, widest) && (!small || (clearOf(j - 1, j - 1) && clearOf(i - 1, i)));
         // A run a dashed cut line runs through holds labels on either side of it: they are weighed
         // as that block's own best labels.
-        const label = !apart || framedEnd ? undefined : isCrossedByCutLine(search, run)
+        const label = !apart || framedIn ? undefined : isCrossedByCutLine(search, run)
           ? choose(search, work, run, weighed)
           : asLabel(search, run, cutLines[j - 1] || cutLines[i - 1] ? cutLabelIn : search.smallest);
         // Labels side by side across the run (their addresses in one piece, their codes in the
-        // next) are weighed as the run's own best labels: where the run is a label, and where two
-        // pieces cannot be one together.
-        const inside = apart && (label || (i - j === 2 && search.codes.inside(run) > 0 && (framedEnd || !fitsHalfSheet(run, search.map))))
+        // next) are weighed as the run's own best labels: where the run is a label, where it holds
+        // a framed label, and where two pieces cannot be one together.
+        const inside = apart && (label || (search.codes.inside(run) > 0 && (framedIn || (i - j === 2 && !fitsHalfSheet(run, search.map)))))
           ? choose(search, work, run, weighed) : undefined;
         const taken = inside && inside.labels.length > 1 && (!label || isBetter(inside, label) > 0) ? inside : label;
         if (taken) {
           const candidate = joined(best[j], taken);
           if (isBetter(candidate, bestHere) > 0) bestHere = candidate;
         }
-        if (framedEnd) break;
       }
       best.push(bestHere);
     }
@@ -481,14 +508,13 @@ export function findLabelBlocks(search: BlockSearch, whole: InkBounds): LabelBlo
   try {
     if (holdsManyItems(search, work, whole)) return { labels: [], whole: "many items" };
     let choice = choose({ ...search, smallest: smallestLabelIn }, work, whole, new Map());
-    // An unframed small label's ink falls short of 2 × 3 inches: rather than print the sheet whole,
-    // labels are sought again down to a cut-out label's size, and taken when they leave no code out.
-    // A label of no stock size may be such a small label and a stock one beside it: the second
-    // search is taken there when it leaves no code out and finds more labels of a stock's size.
-    if (choice.covered < codes.total || choice.labels.length > choice.stock) {
-      const again = choose({ ...search, smallest: cutLabelIn }, work, whole, new Map());
-      if (again.covered === codes.total && (choice.covered < codes.total || again.stock > choice.stock)) choice = again;
-    }
+    // An unframed small label's ink falls short of 2 × 3 inches: labels are sought again down to a
+    // cut-out label's size, and taken when they leave no code out and score better (two such
+    // labels side by side may have passed for one of a stock's size). A sheet busy enough to use
+    // up half the work left keeps the first search's labels, when they hold every code.
+    const again = work.within(0.5, (part) => choose({ ...search, smallest: cutLabelIn }, part, whole, new Map()));
+    if (!again && choice.covered < codes.total) throw new OutOfWork();
+    if (again && again.covered === codes.total && isBetter(again, choice) > 0) choice = again;
     if (!choice.labels.length) return { labels: [], whole: "no label" };
     if (choice.covered < codes.total) return { labels: [], whole: "codes outside labels" };
     if (choice.labels.some((label) => holdsManyItems(search, work, label))) return { labels: [], whole: "many items" };
