@@ -329,6 +329,7 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
   const pageShort = Math.min(search.map.columns, search.map.rows);
   const close = closeCells(search);
   const longestLabel = longestLabelIn * search.cellsPerInch;
+  const smallGap = smallLabelGapIn * search.cellsPerInch;
   const splits = splitsOf(search, work, block);
   // A framed piece that is a label is one of its own, and so is what holds one: no label reaches
   // past its frame.
@@ -344,22 +345,29 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
   let top = (!splits.some(({ cutLines }) => cutLines.includes(true)) && (!holdsFramedLabel || framedBlock()) && asLabel(search, block, smallest)) || none;
   for (const [s, { direction, pieces, between, gaps, cutLines }] of splits.entries()) {
     const framed = framedBySplit[s];
+    // Whether the gap after piece `end` is the block's edge or a dashed cut line.
+    const bounded = (end: number) => end < 0 || end >= gaps.length || cutLines[end];
     // A run of three or more pieces stands apart when each of its ends is the block's edge, a
     // dashed cut line, or a gutter clearly wider than the narrowest inside it and wider than
     // `closeInkIn`: a stretch of a table's rows, alike or alternating in their gutters, is no label.
     const endsApart = (end: number, narrowest: number) =>
-      end < 0 || end >= gaps.length || cutLines[end] || gaps[end] > Math.max(close, narrowest + Math.max(1, narrowest / 4));
+      bounded(end) || gaps[end] > Math.max(close, narrowest + Math.max(1, narrowest / 4));
     // A run's coded end piece that stands much nearer a coded piece outside the run than the rest
     // of the run belongs with that piece: two codes a hair apart are one label's. That is, nearer
     // than its own neighbour in the run, when the piece outside is too small to be a label; nearer
     // than the widest gap inside the run, when it is closer than `closeInkIn` (stacked codes).
     const clings = (end: number, outer: number, inner: number, widest: number) => {
-      if (outer < 0 || outer >= gaps.length || cutLines[outer]) return false;
+      if (bounded(outer)) return false;
       const across = pieces[outer === end ? end + 1 : end - 1];
       if (!search.codes.inside(pieces[end]) || !search.codes.inside(across)) return false;
       return (gaps[outer] <= close && gaps[outer] < clingShare * widest) ||
         (gaps[outer] < clingShare * gaps[inner] && isSmallerThan(across, search.smallest, search.cellsPerInch));
     };
+    // A run smaller than a label proper (a small label's, found on the second pass) stands apart
+    // only past a cut line, a framed label, or a gap of `smallLabelGapIn` or at least half its own
+    // widest: codes just under a label's foot, a logo further below, are no label.
+    const clearOf = (end: number, across: number, widest: number) =>
+      bounded(end) || framedLabels[s][across] || gaps[end] >= Math.min(widest / 2, smallGap);
     const along = (b: InkBounds) => (direction === "rows" ? b.bottom - b.top + 1 : b.right - b.left + 1);
     // best[i]: the best labels among the first i pieces.
     const best: Choice[] = [none];
@@ -387,14 +395,9 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
         work.spend(1);
         if (along(run) > pageShort || (framedIn && along(run) > longestLabel)) break;
         if (j === 0 && i === pieces.length) break; // the block itself, weighed apart
-        // A run smaller than a label proper (a small label's, found on the second pass) stands
-        // apart only past a cut line, a framed label, or a gap of `smallLabelGapIn` or at least
-        // half its own widest: codes just under a label's foot, a logo further below, are no label.
-        const clearOf = (end: number, across: number) => end < 0 || end >= gaps.length || cutLines[end] ||
-          framedLabels[s][across] || gaps[end] >= Math.min(widest / 2, smallLabelGapIn * search.cellsPerInch);
         const small = isSmallerThan(run, smallestLabelIn, search.cellsPerInch);
         const apart = (i - j < 3 || (endsApart(j - 1, narrowest) && endsApart(i - 1, narrowest))) &&
-          !clings(j, j - 1, j, widest) && !clings(i - 1, i - 1, i - 2, widest) && (!small || (clearOf(j - 1, j - 1) && clearOf(i - 1, i)));
+          !clings(j, j - 1, j, widest) && !clings(i - 1, i - 1, i - 2, widest) && (!small || (clearOf(j - 1, j - 1, widest) && clearOf(i - 1, i, widest)));
         // A run a dashed cut line runs through holds labels on either side of it: they are weighed
         // as that block's own best labels.
         const label = !apart || framedIn ? undefined : isCrossedByCutLine(search, run)
