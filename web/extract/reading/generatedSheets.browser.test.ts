@@ -174,6 +174,14 @@ const regressions: [string, SheetSpec][] = [
       { size: [3.1, 3.8], turned: true, framed: true, codes: ["qrcode", "pdf417"] },
     ],
   }],
+  ["a 4 × 6 label on A4 landscape whose Code 128 lies under its PDF417 at the page's foot", {
+    paper: "A4", landscape: true, stamps: 0, alike: false, gapIn: 0.7, rowGapIn: 2.4, extras: ["logo"], cropMarks: false, serial: 9994,
+    labels: [
+      { size: [4, 6], turned: false, framed: false, codes: ["code128", "pdf417"] },
+      { size: [3.8, 4.56], turned: true, framed: false, codes: ["qrcode"] },
+      { size: [3.6, 4.32], turned: true, framed: false, codes: ["code128"] },
+    ],
+  }],
 ];
 
 describe("generated sheets", () => {

@@ -58,16 +58,16 @@ const formats: [BarcodeFormat, Symbology][] = [
  * A sixth of a label is narrower than any linear or stacked code a label carries (four characters
  * of Code 128 take 79 modules), so those tiles, the most numerous, look for matrix codes only.
  */
-function* windows(width: number, height: number): Generator<[number, number, number, number, Search]> {
-  yield [0, 0, width, height, "thorough"];
+function* windows(width: number, height: number): Generator<[number, number, number, number, Search[]]> {
+  yield [0, 0, width, height, ["thorough"]];
   for (const k of [2, 3, 6]) {
     for (const across of [k, 1]) {
       const w = Math.ceil(width / across);
       const h = Math.ceil(height / k);
       for (let top = 0; top + h / 2 < height; top += Math.ceil(h / 2)) {
         for (let left = 0; left === 0 || left + w / 2 < width; left += Math.ceil(w / 2)) {
-          const search: Search = k === 6 && across === 6 ? "matrix" : "quick";
-          yield [left, top, Math.min(w, width - left), Math.min(h, height - top), search];
+          const searches: Search[] = k === 6 && across === 6 ? ["matrix"] : across === 1 ? ["quick", "linear"] : ["quick"];
+          yield [left, top, Math.min(w, width - left), Math.min(h, height - top), searches];
         }
       }
     }
@@ -76,10 +76,12 @@ function* windows(width: number, height: number): Generator<[number, number, num
 
 /**
  * How a window is decoded: every format, every row ("thorough"); every format, on a few rows
- * about the window's middle, where each symbol lies in some window of its size ("quick"); or
- * matrix codes only.
+ * about the window's middle, where each symbol lies in some window of its size ("quick"); matrix
+ * codes only; or linear codes only, on those rows. A window gives one symbol a decode, so a band
+ * also holding part of a stacked code above a linear one is read for the linear code apart, as a
+ * scanner aimed at it would.
  */
-type Search = "thorough" | "quick" | "matrix";
+type Search = "thorough" | "quick" | "matrix" | "linear";
 
 interface Luminance {
   grey: Uint8ClampedArray;
@@ -175,6 +177,7 @@ export function readBarcodes(rgba: ArrayLike<number>, width: number, height: num
     thorough: readerOf(all),
     quick: readerOf(all, false),
     matrix: readerOf([BarcodeFormat.QR_CODE, BarcodeFormat.DATA_MATRIX]),
+    linear: readerOf([BarcodeFormat.CODE_128], false),
   };
   const found = new Map<string, Barcode>();
   const decode = (reader: MultiFormatReader, source: RGBLuminanceSource) => {
@@ -190,10 +193,12 @@ export function readBarcodes(rgba: ArrayLike<number>, width: number, height: num
   };
   const upright = luminance(rgba, width, height);
   for (const [turn, { grey, width: w, height: h }] of [upright, turned(upright)].entries()) {
-    for (const [left, top, ww, wh, search] of windows(w, h)) {
-      // Matrix codes read at any turn: the upright picture's tiles have found them all.
-      if (search === "matrix" && turn === 1) continue;
-      decode(readers[search], new RGBLuminanceSource(grey, ww, wh, w, h, left, top));
+    for (const [left, top, ww, wh, searches] of windows(w, h)) {
+      for (const search of searches) {
+        // Matrix codes read at any turn: the upright picture's tiles have found them all.
+        if (search === "matrix" && turn === 1) continue;
+        decode(readers[search], new RGBLuminanceSource(grey, ww, wh, w, h, left, top));
+      }
     }
   }
   // zxing's QR detector counts a symbol's modules from its finder patterns and gives up when the
