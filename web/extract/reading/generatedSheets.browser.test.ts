@@ -58,10 +58,10 @@ async function printedPages(sheet: GeneratedSheet) {
 
 /**
  * How many of the 40 sheets the search gets wrong, each label's crop checked for its address as
- * well as its codes; lower it as the search improves. (With codes alone it was none: the two left
- * print a label's codes without the address part above its wide blank band.)
+ * well as its codes; lower it as the search improves. (With codes alone it was none: the one left
+ * prints a label's codes without the address part beside its wide blank band.)
  */
-const wrongOfForty = 2;
+const wrongOfForty = 1;
 
 // Sheets a failing run found (or shrank to), kept so that they never fail again.
 const a6: [number, number] = [105 / 25.4, 148 / 25.4];
@@ -181,6 +181,10 @@ const regressions: [string, SheetSpec][] = [
       { size: [3.8, 4.56], turned: true, framed: false, codes: ["qrcode"] },
       { size: [3.6, 4.32], turned: true, framed: false, codes: ["code128"] },
     ],
+  }],
+  ["a turned unframed label on Letter, its codes 4 inches from its text, a logo under each code", {
+    paper: "Letter", landscape: false, stamps: 0, alike: true, gapIn: 1.2, rowGapIn: 1.3, extras: ["logo", "logo", "logo"], cropMarks: false, serial: 0,
+    labels: [{ size: [3.9, 5.6], turned: true, framed: false, codes: ["code128", "qrcode", "pdf417"] }],
   }],
 ];
 

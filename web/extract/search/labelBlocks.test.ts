@@ -132,6 +132,7 @@ describe("findCodeSeeds on real symbols and logos", () => {
 });
 
 describe("findLabelBlocks", () => {
+  const shopLogo = logoPicture(280, 140, "SHOP", [40, 90, 200], [255, 255, 255]);
   // Sheets at 144 dpi, A4 landscape or portrait; a label 560 × 840 px is 3.9 × 5.8 inches.
   const search = (sheet: SheetRaster, budget?: number) => {
     const map = inkMap(sheet.data, sheet.width, sheet.height, testPxPerInch);
@@ -278,6 +279,15 @@ describe("findLabelBlocks", () => {
       new SheetRaster(1191, 1684).label(70, 70, 560, 800, { framed: false })
         .text(700, 100, 250, 4).matrix(700, 500, 16, 5).bars(700, 620, 30, 80),
       [[90, 100], [700, 100]]],
+    ["an unframed label, its codes 4 inches under its address, a logo beside and below the codes: the codes stay with the address", () =>
+      new SheetRaster(1224, 1584).text(520, 80, 500, 4).bars(520, 700, 40, 150).picture(40, 1100, 200, 90, shopLogo),
+      [[520, 80]]],
+    ["an unframed label beside a turned one whose address lines stand 0.05 inch apart: no label ends between the lines", () => {
+      const s = new SheetRaster(1684, 1191).text(72, 72, 432, 4).matrix(80, 630, 20, 4).bars(1064, 244, 40, 74, { turned: true });
+      // The turned label's heading, then three lines of its address, each a column of words.
+      for (const [x, w] of [[582, 22], [614, 14], [636, 14], [658, 14]]) for (let y = 72; y < 500; y += 34) s.fill(x, y, w, 26);
+      return s;
+    }, [[72, 72], [582, 72]]],
     ["three copies of one waybill stacked on Letter", () =>
       new SheetRaster(1224, 1584).label(40, 40, 1140, 470).label(40, 560, 1140, 470).label(40, 1080, 1140, 470),
       [[40, 40], [40, 560], [40, 1080]]],

@@ -5,7 +5,8 @@
 // line marks a label somewhat smaller than one without; a run a dashed cut line runs through is
 // weighed for the labels on either side of it. The choice covers as many of the page's
 // barcodes as it can, then holds as many labels as it can (two small labels side by side may
-// together have a stock's size), then as many blocks of a label stock's size as it can. A sheet
+// together have a stock's size), then as many blocks of a label stock's size as it can, then as
+// few labels as it can whose parts stand corner to corner rather than in line. A sheet
 // whose barcodes are not all in labels, or whose labels are many small coded items alike
 // (stamps), prints whole, and so does one too busy to search in the work allowed. Blocks are
 // rectangles of the ink map's cells.
@@ -171,6 +172,16 @@ function gutters(search: BlockSearch, work: Work, block: InkBounds, direction: D
   return found.sort((a, b) => b.to - b.from - (a.to - a.from));
 }
 
+/** The widest gutter inside the block, of either direction, in cells; 0 when it has none. */
+function widestGutter(search: BlockSearch, work: Work, block: InkBounds): number {
+  return Math.max(0, ...(["rows", "columns"] as const).map((direction) => {
+    const [widest] = gutters(search, work, block, direction);
+    return widest ? widest.to - widest.from + 1 : 0;
+  }));
+}
+
+const sameBlock = (a: InkBounds, b: InkBounds) => a.left === b.left && a.top === b.top && a.right === b.right && a.bottom === b.bottom;
+
 /** The block cut at the given gutters of one direction, each piece tightened to its ink. */
 function cut(map: InkMap, block: InkBounds, direction: Direction, at: Gutter[]): InkBounds[] {
   const pieces: InkBounds[] = [];
@@ -256,20 +267,27 @@ function splitsOf(search: Pass, work: Work, block: InkBounds): Split[] {
   });
 }
 
-/** Labels chosen inside a block, and what they score: barcodes covered, then labels, then stock-sized labels. */
+/**
+ * Labels chosen inside a block, and what they score: barcodes covered, then labels, then
+ * stock-sized labels, then fewest labels whose parts do not line up.
+ */
 interface Choice {
   covered: number;
   stock: number;
+  /** Labels made of pieces set corner to corner, none of them across a gutter from another. */
+  scattered: number;
   labels: InkBounds[];
   /** Whether a framed label lies inside the block weighed. */
   holdsFramed?: boolean;
 }
 
-const none: Choice = { covered: 0, stock: 0, labels: [] };
-const isBetter = (a: Choice, b: Choice) => a.covered - b.covered || a.labels.length - b.labels.length || a.stock - b.stock;
+const none: Choice = { covered: 0, stock: 0, scattered: 0, labels: [] };
+const isBetter = (a: Choice, b: Choice) =>
+  a.covered - b.covered || a.labels.length - b.labels.length || a.stock - b.stock || b.scattered - a.scattered;
 const joined = (a: Choice, b: Choice): Choice => ({
   covered: a.covered + b.covered,
   stock: a.stock + b.stock,
+  scattered: a.scattered + b.scattered,
   labels: [...a.labels, ...b.labels],
 });
 
@@ -290,7 +308,7 @@ function asLabel(search: Pass, block: InkBounds, smallest = search.smallest): Ch
   const covered = search.codes.inside(block);
   if (!covered || isSmallerThan(block, smallest, search.cellsPerInch) || !fitsHalfSheet(block, search.map)) return undefined;
   if (isCrossedByCutLine(search, block)) return undefined;
-  return { covered, stock: isLabelSized(block, search.cellsPerInch) ? 1 : 0, labels: [block] };
+  return { covered, stock: isLabelSized(block, search.cellsPerInch) ? 1 : 0, scattered: 0, labels: [block] };
 }
 
 /** Whether a block tight to its ink is framed: a line of ink runs along nearly every cell of each of its edges. */
@@ -306,6 +324,26 @@ function isFramed(search: BlockSearch, work: Work, { left, top, right, bottom }:
   const { map } = search;
   return inked(w, (k) => map.inkInCell(left + k, top)) && inked(w, (k) => map.inkInCell(left + k, bottom)) &&
     inked(h, (k) => map.inkInCell(left, top + k)) && inked(h, (k) => map.inkInCell(right, top + k));
+}
+
+/**
+ * Whether pieces cut along `direction`, in order, line up: each overlaps, across the cut, the
+ * pieces before it. A label's parts stand one under another or side by side; a code and a logo
+ * set corner to corner are two things.
+ */
+function linedUp(direction: Direction, pieces: InkBounds[]): boolean {
+  const [from, to] = direction === "rows" ? (["left", "right"] as const) : (["top", "bottom"] as const);
+  let [low, high] = [pieces[0][from], pieces[0][to]];
+  for (const piece of pieces.slice(1)) {
+    if (piece[to] < low || piece[from] > high) return false;
+    [low, high] = [Math.min(low, piece[from]), Math.max(high, piece[to])];
+  }
+  return true;
+}
+
+/** A one-label choice, counted as scattered unless its pieces line up. */
+function scatteredUnless<T extends Choice | undefined>(lined: boolean, choice: T): T {
+  return lined || !choice || !choice.labels.length ? choice : { ...choice, scattered: 1 };
 }
 
 /** The union of blocks tight to their ink: tight to the ink of all of them. */
@@ -343,6 +381,7 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
   const smallest = isSmallerThan(block, search.smallest, search.cellsPerInch) && framedBlock() ? cutLabelIn : search.smallest;
   // Labels parted by a cut line are never one.
   let top = (!splits.some(({ cutLines }) => cutLines.includes(true)) && (!holdsFramedLabel || framedBlock()) && asLabel(search, block, smallest)) || none;
+  if (splits.length) top = scatteredUnless(linedUp(splits[0].direction, splits[0].pieces), top);
   for (const [s, { direction, pieces, between, gaps, cutLines }] of splits.entries()) {
     const framed = framedBySplit[s];
     // Whether the gap after piece `end` is the block's edge or a dashed cut line.
@@ -352,6 +391,9 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
     // `closeInkIn`: a stretch of a table's rows, alike or alternating in their gutters, is no label.
     const endsApart = (end: number, narrowest: number) =>
       bounded(end) || gaps[end] > Math.max(close, narrowest + Math.max(1, narrowest / 4));
+    // A run of two pieces ends past a gutter wider than `closeInkIn`, at the block's edge, a cut
+    // line or a framed label: ink nearer than that is its own (a turned address's next line).
+    const edgeOf = (end: number, across: number) => bounded(end) || framedLabels[s][across] || gaps[end] > close;
     // A run's coded end piece that stands much nearer a coded piece outside the run than the rest
     // of the run belongs with that piece: two codes a hair apart are one label's. That is, nearer
     // than its own neighbour in the run, when the piece outside is too small to be a label; nearer
@@ -368,11 +410,17 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
     // widest: codes just under a label's foot, a logo further below, are no label.
     const clearOf = (end: number, across: number, widest: number) =>
       bounded(end) || framedLabels[s][across] || gaps[end] >= Math.min(widest / 2, smallGap);
+    const standsClear = (first: number, last: number, widest: number) => clearOf(first - 1, first - 1, widest) && clearOf(last, last + 1, widest);
     const along = (b: InkBounds) => (direction === "rows" ? b.bottom - b.top + 1 : b.right - b.left + 1);
     // best[i]: the best labels among the first i pieces.
     const best: Choice[] = [none];
     for (let i = 1; i <= pieces.length; i++) {
-      let bestHere = joined(best[i - 1], choose(search, work, pieces[i - 1], weighed));
+      // A piece that is a small label of its own needs the same room round it as a run that is one.
+      const piece = pieces[i - 1];
+      const own = choose(search, work, piece, weighed);
+      const smallAlone = own.labels.length === 1 && sameBlock(own.labels[0], piece) && !framedLabels[s][i - 1] &&
+        isSmallerThan(piece, smallestLabelIn, search.cellsPerInch);
+      let bestHere = joined(best[i - 1], smallAlone && !standsClear(i - 1, i - 1, widestGutter(search, work, piece)) ? none : own);
       // A piece beside a cut line is a label when its ink falls a little short of the smallest,
       // unless it holds a framed label and more.
       const byCutLine = cutLines[i - 2] || cutLines[i - 1];
@@ -383,8 +431,10 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
       let narrowest = Infinity;
       let widest = 0;
       let framedIn = framed[i - 1];
+      let lined = true;
       for (let j = i - 2; j >= 0; j--) {
         const rule = between[j];
+        lined &&= linedUp(direction, [run, pieces[j]]);
         run = union(pieces[j], rule ? union(rule, run) : run);
         narrowest = Math.min(narrowest, gaps[j]);
         widest = Math.max(widest, gaps[j]);
@@ -396,13 +446,13 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
         if (along(run) > pageShort || (framedIn && along(run) > longestLabel)) break;
         if (j === 0 && i === pieces.length) break; // the block itself, weighed apart
         const small = isSmallerThan(run, smallestLabelIn, search.cellsPerInch);
-        const apart = (i - j < 3 || (endsApart(j - 1, narrowest) && endsApart(i - 1, narrowest))) &&
-          !clings(j, j - 1, j, widest) && !clings(i - 1, i - 1, i - 2, widest) && (!small || (clearOf(j - 1, j - 1, widest) && clearOf(i - 1, i, widest)));
+        const apart = (i - j < 3 ? edgeOf(j - 1, j - 1) && edgeOf(i - 1, i) : endsApart(j - 1, narrowest) && endsApart(i - 1, narrowest)) &&
+          !clings(j, j - 1, j, widest) && !clings(i - 1, i - 1, i - 2, widest) && (!small || standsClear(j, i - 1, widest));
         // A run a dashed cut line runs through holds labels on either side of it: they are weighed
         // as that block's own best labels.
         const label = !apart || framedIn ? undefined : isCrossedByCutLine(search, run)
           ? choose(search, work, run, weighed)
-          : asLabel(search, run, cutLines[j - 1] || cutLines[i - 1] ? cutLabelIn : search.smallest);
+          : scatteredUnless(lined, asLabel(search, run, cutLines[j - 1] || cutLines[i - 1] ? cutLabelIn : search.smallest));
         // Labels side by side across the run (their addresses in one piece, their codes in the
         // next) are weighed as the run's own best labels: where the run is a label, where it holds
         // a framed label, and where two pieces cannot be one together.
