@@ -186,6 +186,14 @@ const regressions: [string, SheetSpec][] = [
     paper: "Letter", landscape: false, stamps: 0, alike: true, gapIn: 1.2, rowGapIn: 1.3, extras: ["logo", "logo", "logo"], cropMarks: false, serial: 0,
     labels: [{ size: [3.9, 5.6], turned: true, framed: false, codes: ["code128", "qrcode", "pdf417"] }],
   }],
+  ["three unframed labels touching on Letter, the turned one's codes under a level cut line and set corner to corner with a logo", {
+    paper: "Letter", landscape: false, stamps: 0, alike: false, gapIn: 0, rowGapIn: 0, extras: ["logo", "receipt"], cropMarks: false, serial: 8743,
+    labels: [
+      { size: [2.6, 3.2], turned: false, framed: false, codes: ["pdf417", "qrcode", "code128"] },
+      { size: a6, turned: false, framed: false, codes: ["datamatrix"] },
+      { size: [3.3, 5.1], turned: true, framed: false, codes: ["code128", "qrcode"] },
+    ],
+  }],
 ];
 
 describe("generated sheets", () => {

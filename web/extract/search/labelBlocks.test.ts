@@ -198,6 +198,10 @@ describe("findLabelBlocks", () => {
       new SheetRaster(1224, 1584).label(60, 60, 420, 480).text(560, 60, 450, 4).matrix(560, 420, 24, 5)
         .bars(560, 560, 50, 80).text(60, 900, 500, 8),
       [[60, 60], [560, 60]]],
+    ["an unframed label whose PDF417 stands 0.24 inch under its QR code, across a gutter of the whole sheet, a receipt beside and instructions below: the codes stay together", () =>
+      new SheetRaster(1224, 1584).text(60, 60, 350, 4).matrix(60, 420, 24, 5).stacked(60, 574, 3, 7)
+        .frame(480, 60, 380, 480).text(500, 90, 300, 12).text(40, 680, 1000, 9),
+      [[60, 60]]],
     ["an unframed label beside a framed one, its code below the framed label's bottom, a framed label below both: three labels", () =>
       new SheetRaster(1224, 1584).label(60, 60, 420, 480).text(560, 60, 450, 4).bars(560, 700, 50, 80).label(60, 900, 560, 600),
       [[60, 60], [560, 60], [60, 900]]],

@@ -341,9 +341,15 @@ function linedUp(direction: Direction, pieces: InkBounds[]): boolean {
   return true;
 }
 
-/** A one-label choice, counted as scattered unless its pieces line up. */
-function scatteredUnless<T extends Choice | undefined>(lined: boolean, choice: T): T {
-  return lined || !choice || !choice.labels.length ? choice : { ...choice, scattered: 1 };
+/**
+ * The block as a label of its own, as `asLabel` says, counted as scattered when the pieces of its
+ * dominant cut do not line up.
+ */
+function weighedAsLabel(search: Pass, work: Work, block: InkBounds, smallest = search.smallest): Choice | undefined {
+  const label = asLabel(search, block, smallest);
+  if (!label) return undefined;
+  const split = cutDominant(search, work, block);
+  return split && !linedUp(split.direction, split.pieces) ? { ...label, scattered: 1 } : label;
 }
 
 /** The union of blocks tight to their ink: tight to the ink of all of them. */
@@ -380,8 +386,7 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
   const framedBlock = () => (framedHere ??= isFramed(search, work, block));
   const smallest = isSmallerThan(block, search.smallest, search.cellsPerInch) && framedBlock() ? cutLabelIn : search.smallest;
   // Labels parted by a cut line are never one.
-  let top = (!splits.some(({ cutLines }) => cutLines.includes(true)) && (!holdsFramedLabel || framedBlock()) && asLabel(search, block, smallest)) || none;
-  if (splits.length) top = scatteredUnless(linedUp(splits[0].direction, splits[0].pieces), top);
+  let top = (!splits.some(({ cutLines }) => cutLines.includes(true)) && (!holdsFramedLabel || framedBlock()) && weighedAsLabel(search, work, block, smallest)) || none;
   for (const [s, { direction, pieces, between, gaps, cutLines }] of splits.entries()) {
     const framed = framedBySplit[s];
     // Whether the gap after piece `end` is the block's edge or a dashed cut line.
@@ -396,14 +401,18 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
     const edgeOf = (end: number, across: number) => bounded(end) || framedLabels[s][across] || gaps[end] > close;
     // A run's coded end piece that stands much nearer a coded piece outside the run than the rest
     // of the run belongs with that piece: two codes a hair apart are one label's. That is, nearer
-    // than its own neighbour in the run, when the piece outside is too small to be a label; nearer
-    // than the widest gap inside the run, when it is closer than `closeInkIn` (stacked codes).
+    // than its own neighbour in the run, when the piece outside is too small to be a label, or
+    // when it is closer than `smallLabelGapIn` and not framed (codes stacked with their quiet
+    // zones between them; two labels' codes stand their margins apart); nearer than the widest gap
+    // inside the run, when it is closer than `closeInkIn`.
     const clings = (end: number, outer: number, inner: number, widest: number) => {
       if (bounded(outer)) return false;
-      const across = pieces[outer === end ? end + 1 : end - 1];
+      const k = outer === end ? end + 1 : end - 1;
+      const across = pieces[k];
       if (!search.codes.inside(pieces[end]) || !search.codes.inside(across)) return false;
       return (gaps[outer] <= close && gaps[outer] < clingShare * widest) ||
-        (gaps[outer] < clingShare * gaps[inner] && isSmallerThan(across, search.smallest, search.cellsPerInch));
+        (gaps[outer] < clingShare * gaps[inner] && isSmallerThan(across, search.smallest, search.cellsPerInch)) ||
+        (gaps[outer] < smallGap && gaps[outer] < gaps[inner] && !framedLabels[s][k]);
     };
     // A run smaller than a label proper (a small label's, found on the second pass) stands apart
     // only past a cut line, a framed label, or a gap of `smallLabelGapIn` or at least half its own
@@ -424,17 +433,15 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
       // A piece beside a cut line is a label when its ink falls a little short of the smallest,
       // unless it holds a framed label and more.
       const byCutLine = cutLines[i - 2] || cutLines[i - 1];
-      const cutOut = byCutLine && (!framed[i - 1] || framedLabels[s][i - 1]) ? asLabel(search, pieces[i - 1], cutLabelIn) : undefined;
+      const cutOut = byCutLine && (!framed[i - 1] || framedLabels[s][i - 1]) ? weighedAsLabel(search, work, pieces[i - 1], cutLabelIn) : undefined;
       if (cutOut && isBetter(joined(best[i - 1], cutOut), bestHere) > 0) bestHere = joined(best[i - 1], cutOut);
       // Runs of two or more pieces ending at piece i − 1, while they could still be a label.
       let run = pieces[i - 1];
       let narrowest = Infinity;
       let widest = 0;
       let framedIn = framed[i - 1];
-      let lined = true;
       for (let j = i - 2; j >= 0; j--) {
         const rule = between[j];
-        lined &&= linedUp(direction, [run, pieces[j]]);
         run = union(pieces[j], rule ? union(rule, run) : run);
         narrowest = Math.min(narrowest, gaps[j]);
         widest = Math.max(widest, gaps[j]);
@@ -452,7 +459,7 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
         // as that block's own best labels.
         const label = !apart || framedIn ? undefined : isCrossedByCutLine(search, run)
           ? choose(search, work, run, weighed)
-          : scatteredUnless(lined, asLabel(search, run, cutLines[j - 1] || cutLines[i - 1] ? cutLabelIn : search.smallest));
+          : weighedAsLabel(search, work, run, cutLines[j - 1] || cutLines[i - 1] ? cutLabelIn : search.smallest);
         // Labels side by side across the run (their addresses in one piece, their codes in the
         // next) are weighed as the run's own best labels: where the run is a label, where it holds
         // a framed label, and where two pieces cannot be one together.
