@@ -1,9 +1,9 @@
 // Sheets nobody here has seen, made at random from fixed seeds: the block search on the render of
-// each of 40 (how many it gets wrong may not rise), and the whole extraction of sheets whose labels
-// stand apart, with every code read back from the 203 dpi print image. Each label must print on a
-// page of its own, a stamp sheet whole, and no page may hold nothing but decoration. SHEETS=N
-// SEED=S runs N sheets of the second from seed S; fast-check shrinks a failing sheet to a small
-// one, which then joins the table below.
+// each of 40 (each label's crop holding its codes and its address), and the whole extraction of
+// sheets whose labels stand apart, with every code read back from the 203 dpi print image. Each
+// label must print on a page of its own, a stamp sheet whole, and no page may hold nothing but
+// decoration. SHEETS=N SEED=S runs N sheets of the second from seed S; fast-check shrinks a
+// failing sheet to a small one, which then joins the table below.
 import fc from "fast-check";
 import { getDocument } from "pdfjs-dist";
 import { beforeAll, describe, expect, inject, it } from "vitest";
@@ -55,13 +55,6 @@ async function printedPages(sheet: GeneratedSheet) {
   }
   return { pages, result };
 }
-
-/**
- * How many of the 40 sheets the search gets wrong, each label's crop checked for its address as
- * well as its codes; lower it as the search improves. (With codes alone it was none: the one left
- * prints a label's codes without the address part beside its wide blank band.)
- */
-const wrongOfForty = 1;
 
 // Sheets a failing run found (or shrank to), kept so that they never fail again.
 const a6: [number, number] = [105 / 25.4, 148 / 25.4];
@@ -198,9 +191,8 @@ const regressions: [string, SheetSpec][] = [
 
 describe("generated sheets", () => {
   // The block search does not yet part every layout the generator makes (see the sheets bench): on
-  // these 40 sheets from the whole range it goes wrong on no more sheets than it did when this was
-  // last set, and never runs out of work.
-  it("the block search goes wrong on no more of 40 generated sheets than it did, and always finishes", async () => {
+  // these 40 sheets from the whole range it parts every one, and never runs out of work.
+  it("the block search gives each label of 40 generated sheets a crop of its own, holding its codes and its address, and always finishes", async () => {
     const specs = fc.sample(sheetSpec, { seed: 20261216, numRuns: 40 });
     const wrong: string[] = [];
     for (const spec of specs) {
@@ -209,7 +201,7 @@ describe("generated sheets", () => {
       expect(whole, describeSheet(sheet)).not.toBe("too busy");
       if (faultsOf(sheet, pages, boxes).length) wrong.push(describeSheet(sheet));
     }
-    expect(wrong.length, wrong.join("\n")).toBeLessThanOrEqual(wrongOfForty);
+    expect(wrong).toEqual([]);
   }, 600_000);
 
   it("on sheets whose labels stand apart, every label prints on a page of its own, whole, and all its codes read from the 203 dpi dots", async () => {

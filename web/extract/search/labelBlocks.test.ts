@@ -292,6 +292,10 @@ describe("findLabelBlocks", () => {
       for (const [x, w] of [[582, 22], [614, 14], [636, 14], [658, 14]]) for (let y = 72; y < 500; y += 34) s.fill(x, y, w, 26);
       return s;
     }, [[72, 72], [582, 72]]],
+    ["an unframed turned label, its codes 3 inches from its text, a framed receipt right beside the codes: the receipt joins no label", () =>
+      new SheetRaster(1584, 1224).text(80, 420, 100, 15).bars(590, 440, 24, 230).stacked(716, 440, 3, 12)
+        .frame(900, 400, 380, 490).text(920, 430, 320, 14),
+      [[80, 420]]],
     ["three copies of one waybill stacked on Letter", () =>
       new SheetRaster(1224, 1584).label(40, 40, 1140, 470).label(40, 560, 1140, 470).label(40, 1080, 1140, 470),
       [[40, 40], [40, 560], [40, 1080]]],

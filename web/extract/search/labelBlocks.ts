@@ -1,15 +1,15 @@
 // The labels on a sheet that holds more than one thing. The page's ink is cut at its blank bands
 // (gutters), along either direction, into pieces; runs of neighbouring pieces are weighed as
 // labels: coded, at least 2 × 3 inches and at most half the sheet, and each piece's own labels the
-// same way, every block once. A framed piece that is a label stands alone, and a frame or a cut
-// line marks a label somewhat smaller than one without; a run a dashed cut line runs through is
-// weighed for the labels on either side of it. The choice covers as many of the page's
-// barcodes as it can, then holds as many labels as it can (two small labels side by side may
-// together have a stock's size), then as many blocks of a label stock's size as it can, then as
-// few labels as it can whose parts stand corner to corner rather than in line. A sheet
-// whose barcodes are not all in labels, or whose labels are many small coded items alike
-// (stamps), prints whole, and so does one too busy to search in the work allowed. Blocks are
-// rectangles of the ink map's cells.
+// same way, every block once. A framed piece that is a label stands alone, and so does a framed
+// box without a code (a receipt); a frame or a cut line marks a label somewhat smaller than one
+// without; a run a dashed cut line runs through is weighed for the labels on either side of it.
+// The choice covers as many of the page's barcodes as it can, then holds as many labels as it can
+// (two small labels side by side may together have a stock's size), then as many blocks of a
+// label stock's size as it can, then as few labels as it can whose parts stand corner to corner
+// rather than in line. A sheet whose barcodes are not all in labels, or whose labels are many
+// small coded items alike (stamps), prints whole, and so does one too busy to search in the work
+// allowed. Blocks are rectangles of the ink map's cells.
 import { lookAlike } from "./blockLayout";
 import type { CodeSeeds } from "./barcodeInk";
 import type { InkBounds } from "./inkBounds";
@@ -379,7 +379,10 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
   // past its frame.
   const framedLabel = (piece: InkBounds) => asLabel(search, piece, cutLabelIn) !== undefined && isFramed(search, work, piece);
   const framedLabels = splits.map(({ pieces }) => pieces.map(framedLabel));
-  const framedBySplit = framedLabels.map((labels, s) => labels.map((isLabel, k) => isLabel || choose(search, work, splits[s].pieces[k], weighed).holdsFramed === true));
+  // A framed box without a code (a receipt, a packing slip's list) is a thing of its own too.
+  const framedBox = (piece: InkBounds) => !search.codes.inside(piece) && isFramed(search, work, piece);
+  const framedBySplit = framedLabels.map((labels, s) => labels.map((isLabel, k) =>
+    isLabel || framedBox(splits[s].pieces[k]) || choose(search, work, splits[s].pieces[k], weighed).holdsFramed === true));
   const holdsFramedLabel = framedBySplit.some((framed) => framed.includes(true));
   // A framed block may be a label down to the size of a cut-out one.
   let framedHere: boolean | undefined;
