@@ -107,13 +107,16 @@ function turned({ grey, width, height }: Luminance): Luminance {
   return { grey: out, width: height, height: width };
 }
 
+/** A rectangle of the picture: left, top, width, height. */
+type Window = [number, number, number, number];
+
 /**
- * A window round each square-ish patch of dark pixels standing apart by a little blank (a cell of
+ * Windows round each square-ish patch of dark pixels standing apart by a little blank (a cell of
  * four pixels), at least a twentieth of the picture's width across (a fifth of an inch on a 4 inch
  * label): where a matrix code may be, with blank round it as its detector needs, whatever else
- * lies beside it on the label.
+ * lies beside it on the label; a tight window first, then a wider one.
  */
-function* patchWindows({ grey, width, height }: Luminance): Generator<[number, number, number, number]> {
+function* patchWindows({ grey, width, height }: Luminance): Generator<Window[]> {
   const cell = 4;
   const [columns, rows] = [Math.ceil(width / cell), Math.ceil(height / cell)];
   const dark = new Uint8Array(columns * rows);
@@ -144,13 +147,16 @@ function* patchWindows({ grey, width, height }: Luminance): Generator<[number, n
     }
     const [w, h] = [(right - left + 1) * cell, (bottom - top + 1) * cell];
     if (Math.min(w, h) < smallest || Math.max(w, h) > 1.5 * Math.min(w, h)) continue;
-    const [x0, y0] = [Math.max(0, left * cell - 2 * cell), Math.max(0, top * cell - 2 * cell)];
-    yield [x0, y0, Math.min(width, (right + 3) * cell) - x0, Math.min(height, (bottom + 3) * cell) - y0];
+    // Two cells of blank round it, then an eighth of its side, as a scanner sees more of the paper.
+    yield [2 * cell, Math.max(2 * cell, Math.round(Math.max(w, h) / 8))].map((margin) => {
+      const [x0, y0] = [Math.max(0, left * cell - margin), Math.max(0, top * cell - margin)];
+      return [x0, y0, Math.min(width, (right + 1) * cell + margin) - x0, Math.min(height, (bottom + 1) * cell + margin) - y0] as Window;
+    });
   }
 }
 
 /** A window of the picture scaled by `factor` (less than 1), each pixel the bilinear blend of those it falls between. */
-function smaller({ grey, width }: Luminance, [left, top, w, h]: [number, number, number, number], factor: number): RGBLuminanceSource {
+function smaller({ grey, width }: Luminance, [left, top, w, h]: Window, factor: number): RGBLuminanceSource {
   const [sw, sh] = [Math.round(w * factor), Math.round(h * factor)];
   const out = new Uint8ClampedArray(sw * sh);
   const at = (x: number, y: number) => grey[(top + Math.min(h - 1, y)) * width + left + Math.min(w - 1, x)];
@@ -203,11 +209,11 @@ export function readBarcodes(rgba: ArrayLike<number>, width: number, height: num
   }
   // zxing's QR detector counts a symbol's modules from its finder patterns and gives up when the
   // count comes out wrong, as it may for modules of 5.6 dots; a scanner held a little further off
-  // sees the same symbol smaller.
-  for (const window of patchWindows(upright)) {
-    if (!decode(readers.matrix, new RGBLuminanceSource(upright.grey, window[2], window[3], upright.width, upright.height, window[0], window[1]))) {
-      decode(readers.matrix, smaller(upright, window, 0.8));
-    }
-  }
+  // sees the same symbol smaller. With some module sizes (6 to 8 dots) it also needs more blank round
+  // the symbol than the tight window leaves.
+  const readsIn = (window: Window) =>
+    decode(readers.matrix, new RGBLuminanceSource(upright.grey, window[2], window[3], upright.width, upright.height, window[0], window[1])) ||
+    decode(readers.matrix, smaller(upright, window, 0.8));
+  for (const windows of patchWindows(upright)) windows.some(readsIn);
   return [...found.entries()].sort(([a], [b]) => (a < b ? -1 : 1)).map(([, barcode]) => barcode);
 }
