@@ -187,6 +187,13 @@ const regressions: [string, SheetSpec][] = [
       { size: [3.3, 5.1], turned: true, framed: false, codes: ["code128", "qrcode"] },
     ],
   }],
+  ["a turned unframed label on A4, its ink 1.8 inches tall, under 1/4 inch above a framed label, a receipt below its codes", {
+    paper: "A4", landscape: false, stamps: 0, alike: true, gapIn: 1.5, rowGapIn: 0, extras: ["receipt"], cropMarks: false, serial: 863,
+    labels: [
+      { size: [2.1, 5.6], turned: true, framed: false, codes: ["code128", "qrcode", "pdf417"] },
+      { size: [4, 6], turned: false, framed: true, codes: ["code128", "pdf417"] },
+    ],
+  }],
 ];
 
 describe("generated sheets", () => {

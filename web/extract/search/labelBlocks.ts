@@ -418,10 +418,11 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
         (gaps[outer] < smallGap && gaps[outer] < gaps[inner] && !framedLabels[s][k]);
     };
     // A run smaller than a label proper (a small label's, found on the second pass) stands apart
-    // only past a cut line, a framed label, or a gap of `smallLabelGapIn` or at least half its own
-    // widest: codes just under a label's foot, a logo further below, are no label.
+    // only past a cut line, a piece holding a frame (a framed label or box), or a gap of
+    // `smallLabelGapIn` or at least half its own widest: codes just under a label's foot, a logo
+    // further below, are no label.
     const clearOf = (end: number, across: number, widest: number) =>
-      bounded(end) || framedLabels[s][across] || gaps[end] >= Math.min(widest / 2, smallGap);
+      bounded(end) || framed[across] || gaps[end] >= Math.min(widest / 2, smallGap);
     const standsClear = (first: number, last: number, widest: number) => clearOf(first - 1, first - 1, widest) && clearOf(last, last + 1, widest);
     const along = (b: InkBounds) => (direction === "rows" ? b.bottom - b.top + 1 : b.right - b.left + 1);
     // best[i]: the best labels among the first i pieces.
