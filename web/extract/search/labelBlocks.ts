@@ -544,7 +544,7 @@ function grownOverCloseInk(search: BlockSearch, work: Work, label: InkBounds, ot
       right: Math.min(map.columns - 1, box.right + reach), bottom: Math.min(map.rows - 1, box.bottom + reach),
     });
     const next = around ? union(box, around) : box;
-    if (next.left === box.left && next.top === box.top && next.right === box.right && next.bottom === box.bottom) return box;
+    if (sameBlock(next, box)) return box;
     if (codes.inside(next) !== covered || others.some((other) => overlap(next, other)) || !fitsHalfSheet(next, map)) return label;
     box = next;
   }

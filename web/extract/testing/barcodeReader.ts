@@ -50,6 +50,9 @@ const formats: [BarcodeFormat, Symbology][] = [
   [BarcodeFormat.PDF_417, "pdf417"],
 ];
 
+/** A rectangle of the picture: left, top, width, height. */
+type Window = [number, number, number, number];
+
 /**
  * The windows decoded: the whole picture, every row of it; then tiles of a half, a third and a
  * sixth of each side (for symbols side by side) and bands of the full width (for wide linear codes
@@ -58,7 +61,7 @@ const formats: [BarcodeFormat, Symbology][] = [
  * A sixth of a label is narrower than any linear or stacked code a label carries (four characters
  * of Code 128 take 79 modules), so those tiles, the most numerous, look for matrix codes only.
  */
-function* windows(width: number, height: number): Generator<[number, number, number, number, Search[]]> {
+function* windows(width: number, height: number): Generator<[...Window, Search[]]> {
   yield [0, 0, width, height, ["thorough"]];
   for (const k of [2, 3, 6]) {
     for (const across of [k, 1]) {
@@ -106,9 +109,6 @@ function turned({ grey, width, height }: Luminance): Luminance {
   }
   return { grey: out, width: height, height: width };
 }
-
-/** A rectangle of the picture: left, top, width, height. */
-type Window = [number, number, number, number];
 
 /**
  * Windows round each square-ish patch of dark pixels standing apart by a little blank (a cell of
@@ -209,8 +209,8 @@ export function readBarcodes(rgba: ArrayLike<number>, width: number, height: num
   }
   // zxing's QR detector counts a symbol's modules from its finder patterns and gives up when the
   // count comes out wrong, as it may for modules of 5.6 dots; a scanner held a little further off
-  // sees the same symbol smaller. With some module sizes (6 to 8 dots) it also needs more blank round
-  // the symbol than the tight window leaves.
+  // sees the same symbol smaller. With some module sizes (6 to 8 dots) it also needs more blank
+  // round the symbol than the tight window leaves.
   const readsIn = (window: Window) =>
     decode(readers.matrix, new RGBLuminanceSource(upright.grey, window[2], window[3], upright.width, upright.height, window[0], window[1])) ||
     decode(readers.matrix, smaller(upright, window, 0.8));
