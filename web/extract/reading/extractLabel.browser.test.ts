@@ -1,16 +1,17 @@
-import { getDocument } from "pdfjs-dist";
+import { getDocument, type PDFPageProxy } from "pdfjs-dist";
 import { beforeAll, describe, expect, inject, it, vi } from "vitest";
 import type { Barcode } from "../testing/barcodes";
 import { readBarcodes } from "../testing/barcodeReader";
-import { fourA6SheetPdf } from "../testing/carrierPdfs";
+import { fourA6SheetPdf, scannedSheetPdf } from "../testing/carrierPdfs";
 import { ccittCodes } from "../testing/ccittLabel";
 import type { ExtractionResult } from "../../shared/types";
 import { chooseLabelImage, collectImagePlacements } from "../images/drawingScan";
 import { extractLabel } from "./extractLabel";
+import { hostileFile } from "../testing/hostileFixtures";
 import { cropWhitespace, fitToLabel, renderPage } from "../finish/finish";
 import { configurePdfEngine } from "../pdfEngine";
 import { endSparePdfWorker } from "../pdfWorkers";
-import { endSpareSearchWorker } from "../search/labelSearch";
+import { endSpareSearchWorker, startSpareSearchWorker } from "../search/labelSearch";
 import { placementToCanvas } from "../images/rasterise";
 import { canvasFromUrl, canvasOf, isDark, isWhite, pixelAt } from "../testing/canvasProbe";
 import { watchWorkers } from "../testing/workerWatch";
@@ -221,34 +222,85 @@ describe("a sheet of labels", () => {
 });
 
 describe("resources", () => {
-  it("ends the PDF engine's worker of every document, each started ahead; the block search's worker is kept from one page render to the next", async () => {
+  /** One file of a session: what it reads as, and whether its time limit calls it off. */
+  interface Run {
+    file: File;
+    /** The parse method, "refused", or "either" when the time limit may or may not call it off. */
+    outcome: string;
+    timeLimitMs?: number;
+    /** The page's drawing list arrives only once the time limit has refused the file, so that reading goes on past the refusal. */
+    lateOperatorList?: true;
+  }
+
+  it("ends the PDF engine's worker of every document, each started ahead, and keeps one block-search worker at most through files of every kind", async () => {
+    const image = pdfFile(await imagesPdf([framed]), "image.pdf");
+    const vector = pdfFile(await vectorLabelPdf(), "vector.pdf");
+    const fourUp = pdfFile((await fourA6SheetPdf()).bytes, "fourUp.pdf");
+    const scan = pdfFile((await scannedSheetPdf()).bytes, "scan.pdf");
+    const slow = await hostileFile("manyRectangles");
+    const session: Run[] = [
+      // Embedded label images, not searched.
+      ...Array<Run>(25).fill({ file: image, outcome: "embedded-image" }),
+      { file: vector, outcome: "page-crop" },
+      { file: pdfFile("not a pdf", "broken.pdf"), outcome: "refused" },
+      { file: fourUp, outcome: "page-crop" },
+      { file: pdfFile("label", "notes.txt", "text/plain"), outcome: "refused" },
+      // Called off while loading, and while drawing.
+      { file: slow, outcome: "refused", timeLimitMs: 0 },
+      { file: slow, outcome: "refused", timeLimitMs: 300 },
+      // A scan of the whole sheet, searched.
+      { file: scan, outcome: "embedded-image" },
+      { file: pdfFile(await blankPdf({ size: [300, 300] }), "small.pdf"), outcome: "refused" },
+      { file: vector, outcome: "refused", timeLimitMs: 1000, lateOperatorList: true },
+      // Searched and refused as blank.
+      { file: pdfFile(await blankPdf(), "blank.pdf"), outcome: "refused" },
+      { file: scan, outcome: "refused", timeLimitMs: 1000, lateOperatorList: true },
+      // Called off at some point of reading or searching.
+      { file: vector, outcome: "either", timeLimitMs: 30 },
+      { file: scan, outcome: "either", timeLimitMs: 30 },
+      { file: image, outcome: "embedded-image" },
+      { file: fourUp, outcome: "page-crop" },
+      ...Array<Run>(5).fill({ file: vector, outcome: "page-crop" }),
+    ];
+    const loading = getDocument({ data: await vectorLabelPdf() });
+    const pageProto = Object.getPrototypeOf(await (await loading.promise).getPage(1)) as PDFPageProxy;
+    await loading.destroy();
+
     await endSparePdfWorker();
     endSpareSearchWorker();
-    const { started, ended, stop } = watchWorkers();
+    const { started, ended, urls, stop } = watchWorkers();
+    const isSearch = (worker: Worker) => urls.get(worker)!.includes("labelSearch.worker");
+    const alive = (search: boolean) => started.filter((worker) => !ended.has(worker) && isSearch(worker) === search);
+    const getOperatorList = pageProto.getOperatorList;
     try {
-      const bytes = await imagesPdf([framed]);
-      // A found label keeps its document until its print images are made.
-      for (let i = 0; i < 30; i++) {
-        const result = await extractLabel(pdfFile(bytes));
+      // The app starts the first search's worker ahead, as the page opens.
+      startSpareSearchWorker();
+      for (const [i, { file, outcome, timeLimitMs, lateOperatorList }] of session.entries()) {
+        const reading = extractLabel(file, { printerDpi: 203, timeLimitMs });
+        if (lateOperatorList) {
+          pageProto.getOperatorList = async function (this: PDFPageProxy, ...args) {
+            const list = await getOperatorList.apply(this, args);
+            await reading;
+            return list;
+          };
+        }
+        const result = await reading.finally(() => (pageProto.getOperatorList = getOperatorList));
+        // A found label keeps its document until its print images are made.
         if (result.ok) await result.candidate.printImages;
+        if (outcome !== "either") expect(result.ok ? result.candidate.parseMethod : "refused", `file ${i + 1}, ${file.name}`).toBe(outcome);
       }
-      await extractLabel(pdfFile("not a pdf", "broken.pdf"));
-      // A page render is searched by a worker claimed while the page is drawn, and kept after.
-      const vector = await vectorLabelPdf();
-      for (let i = 0; i < 5; i++) {
-        const result = await extractLabel(pdfFile(vector));
-        if (result.ok) await result.candidate.printImages;
-      }
-      // The workers the next file would take are the only ones left.
-      expect(started.filter((w) => !ended.has(w))).toHaveLength(2);
+      // The workers the next file would take are the only ones left: one engine worker, one search worker.
+      expect(alive(false)).toHaveLength(1);
+      expect(alive(true)).toHaveLength(1);
+      // The searches not called off share one worker.
+      expect(started.filter(isSearch).length).toBeLessThanOrEqual(1 + session.filter((run) => run.timeLimitMs !== undefined).length);
+      expect(started.filter((worker) => !isSearch(worker)).length).toBeLessThanOrEqual(session.length + 1);
       await endSparePdfWorker();
       endSpareSearchWorker();
     } finally {
+      pageProto.getOperatorList = getOperatorList;
       stop();
     }
-    // 36 documents: the first starts its engine worker, each ending starts the next one's (37);
-    // the page renders' searches add one between them.
-    expect(started.length).toBe(37 + 1);
     expect(started.every((w) => ended.has(w))).toBe(true);
-  }, 180_000);
+  }, 240_000);
 });

@@ -149,10 +149,10 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
   };
 
   // Set when the time limit refuses the file: reading must then start nothing more. Calling off
-  // the reading also ends a block search under way.
+  // the reading, as the file's end always does, also ends a block search under way and gives back
+  // the search worker the reading claimed; a reading that goes on past the refusal claims none.
   let timedOut = false;
   const calledOff = new AbortController();
-  let searcher: LabelSearcher | undefined;
 
   const read = async (): Promise<ExtractionResult> => {
     const data = new Uint8Array(await file.arrayBuffer());
@@ -182,7 +182,7 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
     const chosen = chooseLabelImage(placements);
     // The block search's worker starts while the page or the image is drawn: a page render is
     // searched, and so is a scan of the whole sheet.
-    if (!chosen || coversPage(chosen.drawWidthPt, chosen.drawHeightPt, width, height)) searcher = new LabelSearcher();
+    const searcher = !chosen || coversPage(chosen.drawWidthPt, chosen.drawHeightPt, width, height) ? new LabelSearcher(calledOff.signal) : undefined;
     const image = chosen && operatorList ? await placementToCanvas(page, chosen, operatorList).catch(() => undefined) : undefined;
     await nextTask();
     // A scan of the whole sheet is searched at its own resolution (the engine may have taken it down).
@@ -234,7 +234,6 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
   } finally {
     cancelDeadline();
     calledOff.abort();
-    searcher?.end();
     if (!handedOn && worker) await endDocument(loadingTask, worker);
   }
 }

@@ -23,6 +23,13 @@ export function endSpareSearchWorker() {
   spare = undefined;
 }
 
+/** The worker waiting for the next search, or a new one when none waits: the caller ends or keeps it. */
+function takeWorker(): Worker {
+  const taken = spare ?? startWorker();
+  spare = undefined;
+  return taken;
+}
+
 /** Keeps a worker that served its search for the next one; ends it when one already waits. */
 function keep(worker: Worker) {
   if (spare) worker.terminate();
@@ -32,20 +39,23 @@ function keep(worker: Worker) {
 /**
  * A search worker claimed before its work is there, so that its start-up overlaps the rest of
  * reading the file. It serves one search, or none when `end` comes first; either way it is kept
- * for the next search unless the search failed or was called off.
+ * for the next search unless the search failed or was called off. A later search takes the worker
+ * kept. With `signal`, the worker no search came for is given back as the signal aborts, and none
+ * is claimed once it has.
  */
 export class LabelSearcher {
   private waiting: Worker | undefined;
 
-  constructor() {
-    this.waiting = spare ?? startWorker();
-    spare = undefined;
+  constructor(signal?: AbortSignal) {
+    if (signal?.aborted) return;
+    this.waiting = takeWorker();
+    signal?.addEventListener("abort", () => this.end(), { once: true });
   }
 
   /** The label crops of a render's RGBA pixels at `pxPerInch`; the pixels pass to the worker. Rejects when `signal` aborts. */
   async search(request: LabelSearchRequest, signal?: AbortSignal): Promise<LabelCrops> {
     signal?.throwIfAborted();
-    const worker = this.waiting ?? startWorker();
+    const worker = this.waiting ?? takeWorker();
     this.waiting = undefined;
     let resolve: (crops: LabelCrops) => void = () => {};
     let reject: (reason: unknown) => void = () => {};
@@ -62,6 +72,7 @@ export class LabelSearcher {
       event.preventDefault();
       reject(new Error(event.message || "The label search failed"));
     };
+    worker.onmessageerror = () => reject(new Error("The label search's answer could not be read"));
     try {
       worker.postMessage(request, [request.pixels.buffer]);
       return await promise;
@@ -69,6 +80,7 @@ export class LabelSearcher {
       signal?.removeEventListener("abort", abort);
       worker.onmessage = null;
       worker.onerror = null;
+      worker.onmessageerror = null;
       if (served && !signal?.aborted) keep(worker);
       else worker.terminate();
     }

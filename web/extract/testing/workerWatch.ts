@@ -3,6 +3,8 @@
 export interface WorkerWatch {
   started: Worker[];
   ended: Set<Worker>;
+  /** The script each started worker runs. */
+  urls: Map<Worker, string>;
   /** Puts the browser's own Worker class back. */
   stop(): void;
 }
@@ -10,16 +12,18 @@ export interface WorkerWatch {
 export function watchWorkers(): WorkerWatch {
   const started: Worker[] = [];
   const ended = new Set<Worker>();
+  const urls = new Map<Worker, string>();
   const NativeWorker = globalThis.Worker;
   globalThis.Worker = class extends NativeWorker {
     constructor(url: string | URL, options?: WorkerOptions) {
       super(url, options);
       started.push(this);
+      urls.set(this, String(url));
     }
     terminate() {
       ended.add(this);
       super.terminate();
     }
   };
-  return { started, ended, stop: () => (globalThis.Worker = NativeWorker) };
+  return { started, ended, urls, stop: () => (globalThis.Worker = NativeWorker) };
 }
