@@ -3,7 +3,8 @@
 // column of cells inside any rectangle is counted in one step; and which pixels are dark, for the
 // barcode test. Paper pixels, most of a page, cost one comparison each.
 import { findDashes } from "./dashedLines";
-import { findInkBounds, type InkBounds, inkThreshold, visibilityThreshold } from "./inkBounds";
+import { findInkBounds, type InkBounds, visibilityThreshold } from "./inkBounds";
+import { inkThresholdOf } from "./paperLevel";
 
 /** Pixels on a side of a cell. */
 export const cellSize = 4;
@@ -50,8 +51,7 @@ export const darkAt = (dark: Uint8Array, i: number) => (dark[i >> 3] >> (i & 7))
  * integers to the script engine, where unsigned ones above 2^31 are not); on every platform
  * browsers run on, red is the low byte.
  */
-function countInk(words: Int32Array, width: number, height: number, columns: number, inkCells: Uint8Array, dark: Uint8Array) {
-  const ink = inkThreshold;
+function countInk(words: Int32Array, width: number, height: number, columns: number, inkCells: Uint8Array, dark: Uint8Array, ink: number) {
   const visible = visibilityThreshold;
   const shift = cellShift;
   const paper = white;
@@ -117,11 +117,11 @@ export function countIn(sums: Uint32Array, columns: number, { left, top, right, 
   return at(right + 1, bottom + 1) - at(left, bottom + 1) - at(right + 1, top) + at(left, top);
 }
 
-/** Whether a pixel word is ink, by the whitespace crop's test. */
-function isInk(p: number): boolean {
+/** Whether a pixel word is ink, by the whitespace crop's test with the paper's threshold `ink`. */
+function isInk(p: number, ink: number): boolean {
   if (p === white) return false;
   const alpha = p >>> 24;
-  return alpha > visibilityThreshold && ((p & 0xff) < inkThreshold || ((p >> 8) & 0xff) < inkThreshold || ((p >> 16) & 0xff) < inkThreshold);
+  return alpha > visibilityThreshold && ((p & 0xff) < ink || ((p >> 8) & 0xff) < ink || ((p >> 16) & 0xff) < ink);
 }
 
 /** The cells holding a dash of a dashed line, of level lines and of upright ones. */
@@ -131,17 +131,17 @@ type DashCells = Record<DashedLines, Uint8Array>;
  * Takes the pixels of the raster's dashed lines out of the cells' ink counts (they stay dark), and
  * marks the cells they were in; nothing when the raster has none, as most have not.
  */
-function leaveOutDashedLines(words: Int32Array, width: number, height: number, columns: number, pxPerInch: number, inkCells: Uint8Array): DashCells | undefined {
+function leaveOutDashedLines(words: Int32Array, width: number, height: number, columns: number, pxPerInch: number, inkCells: Uint8Array, ink: number): DashCells | undefined {
   let left: Uint8Array | undefined;
   let dashCells: DashCells | undefined;
-  findDashes((i) => isInk(words[i]), width, height, pxPerInch, inkCells, (x0, y0, w, h) => {
+  findDashes((i) => isInk(words[i], ink), width, height, pxPerInch, inkCells, (x0, y0, w, h) => {
     left ??= new Uint8Array((width * height + 7) >> 3);
     dashCells ??= { level: new Uint8Array(inkCells.length), upright: new Uint8Array(inkCells.length) };
     const cells = dashCells[w > h ? "level" : "upright"];
     for (let y = Math.max(0, y0); y < Math.min(height, y0 + h); y++) {
       for (let x = Math.max(0, x0); x < Math.min(width, x0 + w); x++) {
         const i = y * width + x;
-        if (darkAt(left, i) || !isInk(words[i])) continue;
+        if (darkAt(left, i) || !isInk(words[i], ink)) continue;
         left[i >> 3] |= 1 << (i & 7);
         const cell = (y >> cellShift) * columns + (x >> cellShift);
         inkCells[cell]--;
@@ -164,8 +164,10 @@ export function inkMap(rgba: Uint8ClampedArray | Uint8Array, width: number, heig
   // Bits rather than bytes: fresh memory is slow to touch the first time.
   const dark = new Uint8Array((width * height + 7) >> 3);
   const words = new Int32Array(rgba.buffer, rgba.byteOffset, width * height);
-  countInk(words, width, height, columns, inkCells, dark);
-  const dashCells = pxPerInch ? leaveOutDashedLines(words, width, height, columns, pxPerInch, inkCells) : undefined;
+  // A scan's or a tinted page's paper is not ink.
+  const ink = inkThresholdOf(words);
+  countInk(words, width, height, columns, inkCells, dark, ink);
+  const dashCells = pxPerInch ? leaveOutDashedLines(words, width, height, columns, pxPerInch, inkCells, ink) : undefined;
   const dashSums = dashCells && { level: cornerSums(dashCells.level, columns, rows), upright: cornerSums(dashCells.upright, columns, rows) };
   const { along, down } = runningCounts(inkCells, columns, rows);
   const rowInk = (r: number, left: number, right: number) => along[r * (columns + 1) + right + 1] - along[r * (columns + 1) + left];
