@@ -11,6 +11,7 @@
 // small coded items alike (stamps), prints whole, and so does one too busy to search in the work
 // allowed. Blocks are rectangles of the ink map's cells.
 import { lookAlike } from "./blockLayout";
+import { wholeLabels } from "./wholeLabels";
 import type { CodeSeeds } from "./barcodeInk";
 import type { InkBounds } from "./inkBounds";
 import type { InkMap } from "./inkMap";
@@ -585,7 +586,7 @@ export function findLabelBlocks(search: BlockSearch, whole: InkBounds): LabelBlo
     const labels = choice.labels.flatMap((label) => (isLabelSized(label, search.cellsPerInch) && copiesIn(search, work, label)) || [label]);
     // Every label is checked against the page: ink that close to it is its own.
     for (const k of labels.keys()) labels[k] = grownOverCloseInk(search, work, labels[k], labels.filter((_, o) => o !== k));
-    return { labels: readingOrder(labels) };
+    return { labels: readingOrder(wholeLabels({ ...search, framed: (block) => isFramed(search, work, block) }, labels)) };
   } catch (error) {
     if (error instanceof OutOfWork) return { labels: [], whole: "too busy" };
     throw error;

@@ -38,7 +38,8 @@ export class Sheet {
   private constructor(
     readonly doc: PDFDocument,
     readonly page: PDFPage,
-    private readonly regular: PDFFont,
+    /** The regular text face, for measuring text as it is set. */
+    readonly regular: PDFFont,
     private readonly bold: PDFFont,
   ) {}
 

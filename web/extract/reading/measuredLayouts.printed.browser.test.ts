@@ -1,0 +1,24 @@
+// Sheets drawn from layouts measured on real carrier and shop pages, a label that was an embedded
+// image drawn into an image of its pixels, through the whole extraction: every label's codes read
+// from its own page's 203 dpi print image, every slip's code from some page, a grid whole.
+import { beforeAll, describe, expect, it } from "vitest";
+import { configurePdfEngine } from "../pdfEngine";
+import { printFaults } from "../testing/layoutOutcomes";
+import { rasteriseInBrowser } from "../testing/layoutRaster";
+import { layoutCases, layoutSheet } from "../testing/layoutSheets";
+
+beforeAll(() => configurePdfEngine());
+
+/** The layouts that do not yet come out right, and how; every other layout must come out right. */
+const open: Record<string, string[]> = {
+  l018: ["label codes unread", "label codes not read on a page of its own"],
+  l019: ["slip code unread"],
+  l040: ["slip code unread"],
+  l047: ["slip code unread"],
+};
+
+describe("measured layouts printed", () => {
+  it.each(layoutCases)("%s", async (_, layout) => {
+    expect(await printFaults(await layoutSheet(layout, rasteriseInBrowser))).toEqual(open[layout.id] ?? []);
+  }, 60_000);
+});

@@ -1,0 +1,31 @@
+// Sheets drawn from layouts measured on real carrier and shop pages, every element where the page
+// had it, through the block search as extraction runs it (the page's render at 144 dpi): each
+// label on a page of its own and whole, nothing of another label with it, coded slips apart, no
+// page without a code, no element cut.
+import { beforeAll, describe, expect, it } from "vitest";
+import { configurePdfEngine } from "../pdfEngine";
+import { searchFaults } from "../testing/layoutOutcomes";
+import { layoutCases, layoutSheet } from "../testing/layoutSheets";
+
+beforeAll(() => configurePdfEngine());
+
+/** The layouts that do not yet come out right, and how; every other layout must come out right. */
+const open: Record<string, string[]> = {
+  l008: ["printed small"],
+  l017: ["printed small"],
+  l018: ["labels on one page"],
+  l025: ["label cut", "element cut"],
+  l027: ["printed small"],
+  l029: ["page without a code"],
+  l034: ["printed small", "element cut"],
+  l036: ["label cut", "element cut"],
+  l039: ["page without a code"],
+  l040: ["printed small"],
+  l044: ["printed small"],
+};
+
+describe("measured layouts through the block search", () => {
+  it.each(layoutCases)("%s", async (_, layout) => {
+    expect(await searchFaults(await layoutSheet(layout))).toEqual(open[layout.id] ?? []);
+  });
+});

@@ -1,0 +1,324 @@
+// Labels made whole after the block search has chosen them. A real label is often two or three
+// parts with blank bands between them wider than the gutter to its neighbour (an address above, a
+// band, the tracking code below), and the search may take one part as the label or each part as a
+// label. A printed half label cannot be used, while a label printed with a little of what stood
+// beside it can: so parts of one label are joined, and the ink a label left out is taken back,
+// wherever nothing parts them. What parts them: a frame round either, a dashed cut line between,
+// another label or a code coming in, the two being copies of one layout, or the whole growing past
+// what one label can be.
+import { lookAlike } from "./blockLayout";
+import type { CodeSeeds } from "./barcodeInk";
+import type { InkBounds } from "./inkBounds";
+import type { InkMap } from "./inkMap";
+
+/** What the joining is allowed, every term in one place. */
+export const wholeLabelOptions = {
+  /** Ink within this many inches joins into one blob: a text block's lines, a code and its digits. */
+  blobJoinIn: 1 / 6,
+  /**
+   * The widest blank band inside one label, in inches: the band between a label's address part and
+   * its code part measured 0.3–0.6 in on real labels; two labels on a sheet stand at least about
+   * 0.65 in apart unless a cut line or their frames part them.
+   */
+  innerBandIn: 0.6,
+  /** Two edges line up when they lie this close, in inches (parts of scanned labels stand 0.15 in out of line). */
+  alignIn: 0.2,
+  /** A part lying within a label's span and covering this share of it lines up with the label. */
+  spanShare: 0.75,
+  /** Dash cells, in inches of a line's length, that make a cut line between two parts. */
+  cutLineIn: 0.25,
+  /** Label stock, short and long side in inches. */
+  stocks: [[4, 6], [105 / 25.4, 148 / 25.4]] as readonly [number, number][],
+  /**
+   * The share by which a label with its parts may overshoot a stock's sides: express labels of
+   * 3.6 × 7.1 in, a 4.7 × 6 in label with a blank band of 1.7 in across it.
+   */
+  overshoot: 1.2,
+  /** Dashes of one cut line stand at most this far apart, in inches. */
+  dashGapIn: 1 / 8,
+} as const;
+
+export interface WholeLabelSearch {
+  map: InkMap;
+  cellsPerInch: number;
+  codes: CodeSeeds;
+  /** Whether a block tight to its ink is framed. */
+  framed(block: InkBounds): boolean;
+}
+
+const union = (a: InkBounds, b: InkBounds): InkBounds => ({
+  left: Math.min(a.left, b.left), top: Math.min(a.top, b.top), right: Math.max(a.right, b.right), bottom: Math.max(a.bottom, b.bottom),
+});
+const overlap = (a: InkBounds, b: InkBounds) => a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
+const contains = (a: InkBounds, b: InkBounds) => b.left >= a.left && b.right <= a.right && b.top >= a.top && b.bottom <= a.bottom;
+const sides = (b: InkBounds) => {
+  const [w, h] = [b.right - b.left + 1, b.bottom - b.top + 1];
+  return [Math.min(w, h), Math.max(w, h)];
+};
+
+/** The blank between two blocks, in cells: along the direction they stand apart in; 0 when they overlap. */
+function gapBetween(a: InkBounds, b: InkBounds): { gap: number; across: "columns" | "rows" | undefined } {
+  const dx = Math.max(0, b.left - a.right - 1, a.left - b.right - 1);
+  const dy = Math.max(0, b.top - a.bottom - 1, a.top - b.bottom - 1);
+  if (dx && dy) return { gap: Math.max(dx, dy), across: undefined };
+  return { gap: dx || dy, across: dx ? "rows" : dy ? "columns" : undefined };
+}
+
+/**
+ * The page's ink as blobs: ink cells within `blobJoinIn` of each other join, and blobs whose boxes
+ * overlap are one, so that a box never cuts through another blob.
+ */
+export function inkBlobs(map: InkMap, cellsPerInch: number): InkBounds[] {
+  const { columns, rows } = map;
+  const reach = Math.max(1, Math.round((wholeLabelOptions.blobJoinIn * cellsPerInch) / 2));
+  // Ink cells grown by `reach` each way: cells then join when their ink lies within twice that.
+  const grownRows = new Uint8Array(columns * rows);
+  for (let r = 0; r < rows; r++) {
+    // Two sweeps: the nearest ink to the left and to the right within reach.
+    let next = Infinity;
+    const left = new Uint8Array(columns);
+    let last = -Infinity;
+    for (let c = 0; c < columns; c++) {
+      if (map.inkInCell(c, r) > 0) last = c;
+      left[c] = c - last <= reach ? 1 : 0;
+    }
+    for (let c = columns - 1; c >= 0; c--) {
+      if (map.inkInCell(c, r) > 0) next = c;
+      if (left[c] || next - c <= reach) grownRows[r * columns + c] = 1;
+    }
+  }
+  const grown = new Uint8Array(columns * rows);
+  for (let c = 0; c < columns; c++) {
+    let last = -Infinity;
+    const above = new Uint8Array(rows);
+    for (let r = 0; r < rows; r++) {
+      if (grownRows[r * columns + c]) last = r;
+      above[r] = r - last <= reach ? 1 : 0;
+    }
+    let next = Infinity;
+    for (let r = rows - 1; r >= 0; r--) {
+      if (grownRows[r * columns + c]) next = r;
+      if (above[r] || next - r <= reach) grown[r * columns + c] = 1;
+    }
+  }
+  // No blob reaches across a dashed cut line: the line's cells, and the gaps between its dashes, are
+  // no blob's but for ink lying on them.
+  const gapCells = Math.max(1, Math.round(wholeLabelOptions.dashGapIn * cellsPerInch));
+  const dashAt = (c: number, r: number, lines: "level" | "upright") => map.dashesIn({ left: c, top: r, right: c, bottom: r }, lines) > 0;
+  const barrier = (along: number, across: number, at: (k: number, j: number) => boolean, mark: (k: number, j: number) => void) => {
+    for (let j = 0; j < across; j++) {
+      let last = -Infinity;
+      for (let k = 0; k < along; k++) {
+        if (!at(k, j)) continue;
+        if (k - last <= gapCells + 1) for (let g = Math.max(0, last); g <= k; g++) mark(g, j);
+        else mark(k, j);
+        last = k;
+      }
+    }
+  };
+  const cleared = (c: number, r: number) => {
+    if (map.inkInCell(c, r) === 0) grown[r * columns + c] = 0;
+  };
+  barrier(columns, rows, (c, r) => dashAt(c, r, "level"), cleared);
+  barrier(rows, columns, (r, c) => dashAt(c, r, "upright"), (r, c) => cleared(c, r));
+  // Components of the grown cells, each boxed by its own ink.
+  const seen = new Uint8Array(columns * rows);
+  const stack: number[] = [];
+  let blobs: InkBounds[] = [];
+  for (let start = 0; start < grown.length; start++) {
+    if (!grown[start] || seen[start]) continue;
+    seen[start] = 1;
+    stack.push(start);
+    const box = { left: Infinity, top: Infinity, right: -Infinity, bottom: -Infinity };
+    while (stack.length) {
+      const i = stack.pop()!;
+      const [c, r] = [i % columns, Math.floor(i / columns)];
+      if (map.inkInCell(c, r) > 0) [box.left, box.top, box.right, box.bottom] = [Math.min(box.left, c), Math.min(box.top, r), Math.max(box.right, c), Math.max(box.bottom, r)];
+      for (const j of [c > 0 ? i - 1 : -1, c < columns - 1 ? i + 1 : -1, r > 0 ? i - columns : -1, r < rows - 1 ? i + columns : -1]) {
+        if (j >= 0 && grown[j] && !seen[j]) {
+          seen[j] = 1;
+          stack.push(j);
+        }
+      }
+    }
+    if (box.right >= box.left) blobs.push(box);
+  }
+  // Blobs whose boxes overlap are one.
+  for (let merged = true; merged; ) {
+    merged = false;
+    const out: InkBounds[] = [];
+    for (const blob of blobs) {
+      const k = out.findIndex((other) => overlap(other, blob));
+      if (k < 0) out.push(blob);
+      else {
+        out[k] = union(out[k], blob);
+        merged = true;
+      }
+    }
+    blobs = out;
+  }
+  return blobs;
+}
+
+/** The joining's work on one sheet: its blobs, and the tests every join must pass. */
+class Joiner {
+  private readonly cells = (inches: number) => inches * this.search.cellsPerInch;
+
+  constructor(private readonly search: WholeLabelSearch, private blobs: InkBounds[]) {}
+
+  /** Within a label stock's sides, give or take its overshoot. */
+  private withinStock(block: InkBounds): boolean {
+    const [short, long] = sides(block);
+    const { stocks, overshoot } = wholeLabelOptions;
+    return stocks.some(([s, l]) => short <= overshoot * this.cells(s) && long <= overshoot * this.cells(l));
+  }
+
+  private fitsHalfSheet(block: InkBounds): boolean {
+    const { map } = this.search;
+    const [pageShort, pageLong] = [Math.min(map.columns, map.rows), Math.max(map.columns, map.rows)];
+    const [short, long] = sides(block);
+    return short <= pageLong / 2 && long <= pageShort;
+  }
+
+  /**
+   * Whether a dashed cut line runs in the blank between `a` and `b`: a quarter inch of dashes of
+   * lines running along the gap, over the stretch where the two face each other.
+   */
+  private cutLineBetween(a: InkBounds, b: InkBounds): boolean {
+    const { map } = this.search;
+    const [first, second] = a.left <= b.left ? [a, b] : [b, a];
+    const [upper, lower] = a.top <= b.top ? [a, b] : [b, a];
+    const between: InkBounds = {
+      left: first.right < second.left ? first.right + 1 : Math.max(a.left, b.left),
+      right: first.right < second.left ? second.left - 1 : Math.min(a.right, b.right),
+      top: upper.bottom < lower.top ? upper.bottom + 1 : Math.max(a.top, b.top),
+      bottom: upper.bottom < lower.top ? lower.top - 1 : Math.min(a.bottom, b.bottom),
+    };
+    if (between.left > between.right || between.top > between.bottom) return false;
+    const { across } = gapBetween(a, b);
+    const lines = across === "rows" ? "upright" : across === "columns" ? "level" : undefined;
+    return map.dashesIn(between, lines) >= this.cells(wholeLabelOptions.cutLineIn);
+  }
+
+  /**
+   * How block `b` lines up with block `a` across the gap between them (`across`: the direction
+   * the gap runs in): "aligned" when they share both edges, "spans" when `b` lies within `a`'s
+   * span and covers most of it (an address band across the label), "within" when it lies within
+   * it, else undefined.
+   */
+  private lineUp(a: InkBounds, b: InkBounds, across: "columns" | "rows" | undefined): "aligned" | "spans" | "within" | undefined {
+    const tolerance = this.cells(wholeLabelOptions.alignIn);
+    const [from, to] = across === "rows" ? (["top", "bottom"] as const) : (["left", "right"] as const);
+    if (Math.abs(a[from] - b[from]) <= tolerance && Math.abs(a[to] - b[to]) <= tolerance) return "aligned";
+    if (b[from] < a[from] - tolerance || b[to] > a[to] + tolerance) return undefined;
+    return b[to] - b[from] >= wholeLabelOptions.spanShare * (a[to] - a[from]) ? "spans" : "within";
+  }
+
+  /**
+   * `block` grown over every blob its box reaches into, and what those reach into, or undefined
+   * when that meets another label or leaves half the sheet: a box never cuts through ink.
+   */
+  private closed(block: InkBounds, others: InkBounds[]): InkBounds | undefined {
+    let box = block;
+    for (let grew = true; grew; ) {
+      grew = false;
+      for (const blob of this.blobs) {
+        if (overlap(blob, box) && !contains(box, blob)) {
+          box = union(box, blob);
+          grew = true;
+        }
+      }
+      if (others.some((other) => overlap(other, box)) || !this.fitsHalfSheet(box)) return undefined;
+    }
+    return box;
+  }
+
+  /**
+   * `a` and `b` as one label, when nothing parts them: no frame, no cut line, no new code, no
+   * other label coming in, and no wider apart than a label's inner band. Two labels must line up
+   * edge to edge to be one label's parts. A blob is taken in when the whole stays within a label
+   * stock, or, past that (labels of half the sheet), when it lines up with the label edge to edge
+   * or across most of it, or lies within the span of a label already past a stock's size: a
+   * paragraph of instructions under a stock-sized label does none of these.
+   */
+  join(a: InkBounds, b: InkBounds, others: InkBounds[], bothLabels: boolean): InkBounds | undefined {
+    const { codes } = this.search;
+    const { gap, across } = gapBetween(a, b);
+    if (gap > this.cells(wholeLabelOptions.innerBandIn)) return undefined;
+    const joined = this.closed(union(a, b), others);
+    if (!joined) return undefined;
+    // No code comes in: none but the labels' own, or none but the label's when a blob is taken in.
+    if (codes.inside(joined) !== codes.inside(a) + (bothLabels ? codes.inside(b) : 0)) return undefined;
+    if (this.cutLineBetween(a, b)) return undefined;
+    // A blob the label's box cuts through is partly the label's already.
+    const line = gap === 0 ? "aligned" : this.lineUp(a, b, across);
+    if (bothLabels) return line === "aligned" ? joined : undefined;
+    const ok = this.withinStock(joined) || line === "aligned" || line === "spans" || (line === "within" && !this.withinStock(a));
+    return ok ? joined : undefined;
+  }
+
+  /**
+   * The one label grown over all the ink left outside it, when together they stay within a label
+   * stock and nothing parts them: a label alone on its sheet, a blank band of any width across it.
+   */
+  private withTheRest(label: InkBounds): InkBounds | undefined {
+    const { codes } = this.search;
+    const rest = this.blobs.filter((blob) => !contains(label, blob));
+    if (!rest.length || rest.some((blob) => this.search.framed(blob) || this.cutLineBetween(label, blob))) return undefined;
+    const joined = rest.reduce(union, label);
+    return this.withinStock(joined) && codes.inside(joined) === codes.inside(label) ? joined : undefined;
+  }
+
+  /** The labels, parts of one label joined and each grown over the uncoded blobs that are its own. */
+  whole(labels: InkBounds[]): InkBounds[] {
+    const { framed, map } = this.search;
+    let out = [...labels];
+    const isFramed = new Map(out.map((label) => [label, framed(label)]));
+    // Copies of one layout, side by side, are labels of their own however near they stand.
+    const copies = (a: InkBounds, b: InkBounds) => lookAlike(map, [a, b]);
+    for (let joined = true; joined; ) {
+      joined = false;
+      for (let i = 0; i < out.length && !joined; i++) {
+        for (let j = i + 1; j < out.length && !joined; j++) {
+          const [a, b] = [out[i], out[j]];
+          if (isFramed.get(a) || isFramed.get(b) || copies(a, b)) continue;
+          const whole = this.join(a, b, out.filter((_, k) => k !== i && k !== j), true);
+          if (!whole) continue;
+          out = [...out.filter((_, k) => k !== i && k !== j), whole];
+          isFramed.set(whole, false);
+          joined = true;
+        }
+      }
+    }
+    if (out.length === 1 && !isFramed.get(out[0])) {
+      const whole = this.withTheRest(out[0]);
+      if (whole) return [whole];
+    }
+    return out.map((label, k) => {
+      if (isFramed.get(label)) return label;
+      const others = out.filter((_, o) => o !== k);
+      let box = label;
+      for (let grew = true; grew; ) {
+        grew = false;
+        const free = this.blobs
+          .filter((blob) => !contains(box, blob) && !others.some((other) => overlap(other, blob)))
+          .sort((p, q) => gapBetween(box, p).gap - gapBetween(box, q).gap);
+        for (const blob of free) {
+          if (framed(blob)) continue;
+          const whole = this.join(box, blob, others, false);
+          if (!whole) continue;
+          box = whole;
+          grew = true;
+          break;
+        }
+      }
+      return box;
+    });
+  }
+}
+
+/** The labels made whole: see the top of this file. */
+export function wholeLabels(search: WholeLabelSearch, labels: InkBounds[]): InkBounds[] {
+  if (!labels.length) return labels;
+  return new Joiner(search, inkBlobs(search.map, search.cellsPerInch)).whole(labels);
+}
