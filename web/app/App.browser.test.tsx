@@ -221,6 +221,24 @@ describe("the queue", () => {
     expect(app.prints).toEqual([[1, 2, 3].map((n) => dotsUrl("sheet.pdf", n))]);
     expect(app.dialog()).toBeNull();
   });
+
+  it("names the page that holds a coded slip beside the label, and prints it with the label", async () => {
+    const app = mount();
+    await app.drop(pdf("return.pdf"));
+    const result = ok("return.pdf", 2);
+    if (result.ok) result.candidate.slipCount = 1;
+    await app.settle(result);
+    expect(app.dialog()?.textContent).toContain("1 label and 1 coded slip on this sheet · each prints on its own page");
+    await app.click("Review");
+    const slipLine = "Beside the label: a slip or receipt with a barcode of its own";
+    expect(app.dialog()?.textContent).toContain("Page 1 of 2");
+    expect(app.dialog()?.textContent).not.toContain(slipLine);
+    await app.click("Next label");
+    expect(app.dialog()?.textContent).toContain("Page 2 of 2");
+    expect(app.dialog()?.textContent).toContain(slipLine);
+    await app.click("Print all 2 pages");
+    expect(app.prints).toEqual([[1, 2].map((n) => dotsUrl("return.pdf", n))]);
+  });
 });
 
 describe("notices", () => {

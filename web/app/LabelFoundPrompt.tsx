@@ -10,7 +10,7 @@ export interface LabelFoundPromptProps {
 }
 
 export function LabelFoundPrompt({ candidate, onPrint, onReview, onCancel }: LabelFoundPromptProps) {
-  const count = labelCountLine(candidate.labelCount);
+  const count = labelCountLine(candidate.labelCount, candidate.slipCount);
   return (
     <DialogShell
       labelledBy="label-found-title"

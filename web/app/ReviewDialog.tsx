@@ -1,7 +1,7 @@
 import type { KeyboardEvent } from "react";
 import type { LabelCandidate } from "../shared/types";
 import { DialogShell } from "./DialogShell";
-import { labelCountLine, methodLine, printedLine, sourcePageLine, wholeSheetLine } from "./labelText";
+import { isSlipPage, labelCountLine, methodLine, printedLine, slipPageLine, sourcePageLine, wholeSheetLine } from "./labelText";
 
 export interface ReviewDialogProps {
   candidate: LabelCandidate;
@@ -62,13 +62,14 @@ export function ReviewDialog({ candidate, shownLabel, printUrls, onShowLabel, on
           <p className="font-mono text-xs text-ink/45">
             {printUrls ? printedLine(candidate.printDpi) : "Preview"} · 4.00 × 6.00 in
           </p>
+          {isSlipPage(candidate, shownLabel) && <p className="max-w-[240px] text-center text-sm text-ink">{slipPageLine}</p>}
           {count > 1 && (
             <div className="flex items-center gap-3">
               <button type="button" aria-label="Previous label" disabled={shownLabel === 0} onClick={() => onShowLabel(shownLabel - 1)} className={pagerButton}>
                 ←
               </button>
               <p className="font-mono text-sm text-ink" aria-live="polite">
-                Label {shownLabel + 1} of {count}
+                {candidate.slipCount ? "Page" : "Label"} {shownLabel + 1} of {count}
               </p>
               <button type="button" aria-label="Next label" disabled={shownLabel === count - 1} onClick={() => onShowLabel(shownLabel + 1)} className={pagerButton}>
                 →
@@ -83,11 +84,11 @@ export function ReviewDialog({ candidate, shownLabel, printUrls, onShowLabel, on
             <p className="mt-3 text-xs font-medium tracking-wide text-ink/45 uppercase">Parsed via</p>
             <p className="mt-1 text-sm text-ink">{methodLine(candidate.parseMethod)}</p>
             {candidate.wholeSheet && <p className="mt-3 text-sm text-ink">{wholeSheetLine(candidate.wholeSheet)}</p>}
-            {count > 1 && <p className="mt-3 text-sm text-ink">{labelCountLine(count)}</p>}
+            {count > 1 && <p className="mt-3 text-sm text-ink">{labelCountLine(count, candidate.slipCount)}</p>}
           </div>
           <div className="flex flex-wrap gap-3">
             <button type="button" onClick={onPrint} className="rounded-xl bg-signal px-5 py-3 text-sm font-semibold text-white transition hover:bg-signal-dark">
-              {count > 1 ? `Print all ${count} labels` : "Print label"}
+              {count > 1 ? `Print all ${count} ${candidate.slipCount ? "pages" : "labels"}` : "Print label"}
             </button>
             <button type="button" onClick={onClose} className="rounded-xl border border-ink/15 bg-white px-5 py-3 text-sm font-semibold text-ink transition hover:bg-mist">
               Back

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { classNames } from "./classNames";
-import { methodLine, sourcePageLine } from "./labelText";
+import { isSlipPage, labelCountLine, methodLine, sourcePageLine } from "./labelText";
 
 describe("view texts", () => {
   it.each([
@@ -16,5 +16,15 @@ describe("view texts", () => {
     expect(methodLine("embedded-image")).toBe("Embedded label image");
     expect(methodLine("page-crop")).toBe("Page render + whitespace crop");
     expect(classNames("a b", false, "c", undefined, null)).toBe("a b c");
+  });
+
+  it.each([
+    [1, 0, undefined],
+    [4, 0, "4 labels on this sheet · each prints on its own page"],
+    [2, 1, "1 label and 1 coded slip on this sheet · each prints on its own page"],
+    [4, 2, "2 labels and 2 coded slips on this sheet · each prints on its own page"],
+  ] as const)("%d pages, %d of them slips: %s", (count, slips, line) => {
+    expect(labelCountLine(count, slips)).toBe(line);
+    expect([...Array(count).keys()].filter((k) => isSlipPage({ labelCount: count, slipCount: slips }, k))).toEqual([...Array(slips).keys()].map((k) => count - slips + k));
   });
 });

@@ -11,10 +11,24 @@ export function methodLine(method: ParseMethod): string {
   return method === "embedded-image" ? "Embedded label image" : "Page render + whitespace crop";
 }
 
-/** "4 labels on this sheet · each prints on its own page"; nothing for a single label. */
-export function labelCountLine(count: number): string | undefined {
-  return count > 1 ? `${count} labels on this sheet · each prints on its own page` : undefined;
+const counted = (n: number, one: string) => `${n} ${one}${n === 1 ? "" : "s"}`;
+
+/**
+ * "4 labels on this sheet · each prints on its own page", or "1 label and 1 coded slip on this
+ * sheet · …" when `slips` of the pages hold a slip or receipt; nothing for a single label.
+ */
+export function labelCountLine(count: number, slips = 0): string | undefined {
+  if (count <= 1) return undefined;
+  const what = slips ? `${counted(count - slips, "label")} and ${counted(slips, "coded slip")}` : `${count} labels`;
+  return `${what} on this sheet · each prints on its own page`;
 }
+
+/** Said of a page that holds a part beside the label image, with a barcode of its own, rather than a label. */
+export const slipPageLine = "Beside the label: a slip or receipt with a barcode of its own";
+
+/** Whether page `index` (from 0) of the candidate holds a slip rather than a label. */
+export const isSlipPage = (candidate: Pick<LabelCandidate, "labelCount" | "slipCount">, index: number) =>
+  index >= candidate.labelCount - (candidate.slipCount ?? 0);
 
 /** "As printed · 203 dpi": the review shows the printer's dots. */
 export function printedLine(dpi: PrinterDpi): string {

@@ -25,6 +25,11 @@ export interface LabelCandidate {
   labelCount: number;
   /** Why the sheet prints whole on one page, when a page render found no labels to take out of it. */
   wholeSheet?: WholeSheetReason;
+  /**
+   * How many of the pages, after the labels, hold what carries a barcode of its own beside the
+   * label image (a packing or return slip, a receipt) rather than a label.
+   */
+  slipCount?: number;
   /** The printer resolution the print images are made for. */
   printDpi: PrinterDpi;
   /**
@@ -48,6 +53,8 @@ export interface ImagePlacement {
   /** Lengths of the image's bottom and left edges on the page, in points. */
   drawWidthPt: number;
   drawHeightPt: number;
+  /** The box the image covers, in the page's own coordinates (points, y upwards): [x0, y0, x1, y1]. */
+  boxPt?: [number, number, number, number];
 }
 
 /** The stored options; unknown keys found in storage are carried along. */

@@ -35,6 +35,22 @@ export async function findLabelCrops(input: HTMLCanvasElement, pxPerInch: number
   }
 }
 
+/**
+ * The page rendered at `scale` with the box `boxPt` (page coordinates, points) painted white: what
+ * the sheet holds besides an image drawn there.
+ */
+export async function renderPageWithout(page: PDFPageProxy, scale: number, boxPt: [number, number, number, number]): Promise<HTMLCanvasElement> {
+  const canvas = await renderPage(page, scale);
+  const viewport = page.getViewport({ scale });
+  const [x0, y0] = viewport.convertToViewportPoint(boxPt[0], boxPt[1]) as [number, number];
+  const [x1, y1] = viewport.convertToViewportPoint(boxPt[2], boxPt[3]) as [number, number];
+  const context = canvas.getContext("2d")!;
+  context.fillStyle = "#ffffff";
+  // A pixel more each way, for the image's smoothed edge.
+  context.fillRect(Math.floor(Math.min(x0, x1)) - 1, Math.floor(Math.min(y0, y1)) - 1, Math.abs(x1 - x0) + 3, Math.abs(y1 - y0) + 3);
+  return canvas;
+}
+
 /** The raster cut down to its ink plus the margin; the input itself when there is nothing to cut. */
 export function cropWhitespace(input: HTMLCanvasElement): HTMLCanvasElement {
   const crop = findInkCrop(input);

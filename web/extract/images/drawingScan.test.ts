@@ -7,8 +7,8 @@ const list = (...ops: [number, unknown][]): OperatorList => ({
   fnArray: ops.map(([op]) => op),
   argsArray: ops.map(([, args]) => args),
 });
-const placement = (objId: string, pixelWidth: number, pixelHeight: number, drawWidthPt: number, drawHeightPt: number): ImagePlacement =>
-  ({ objId, pixelWidth, pixelHeight, drawWidthPt, drawHeightPt });
+const placement = (objId: string, pixelWidth: number, pixelHeight: number, drawWidthPt: number, drawHeightPt: number, boxPt?: ImagePlacement["boxPt"]): ImagePlacement =>
+  ({ objId, pixelWidth, pixelHeight, drawWidthPt, drawHeightPt, ...(boxPt && { boxPt }) });
 
 describe("multiplyTransform", () => {
   it("maps by the operand first, then by the current transform", () => {
@@ -35,7 +35,7 @@ describe("collectImagePlacements", () => {
         [OPS.restore, null],
       ),
     );
-    expect(placements).toEqual([placement("img_p0_1", 1200, 1800, 288, 432)]);
+    expect(placements).toEqual([placement("img_p0_1", 1200, 1800, 288, 432, [36, 90, 324, 522])]);
     expect(chooseLabelImage(placements)).toBe(placements[0]);
   });
 
@@ -45,6 +45,8 @@ describe("collectImagePlacements", () => {
     );
     expect(p.drawWidthPt).toBeCloseTo(288);
     expect(p.drawHeightPt).toBeCloseTo(432);
+    // The box it covers on the page: x from 612 − 522 to 612 − 90, y from 36 to 324.
+    expect(p.boxPt).toEqual([90, 36, 522, 324]);
   });
 
   it("keeps a base-level transform, ignores a restore with nothing saved and passes over malformed entries", () => {
@@ -66,7 +68,7 @@ describe("collectImagePlacements", () => {
         [OPS.paintInlineImageXObject, [{ width: 6, height: 9, kind: 3, data: new Uint8ClampedArray(216) }]],
       ),
     );
-    expect(placements).toEqual([
+    expect(placements.map(({ objId, pixelWidth, pixelHeight, drawWidthPt, drawHeightPt }) => ({ objId, pixelWidth, pixelHeight, drawWidthPt, drawHeightPt }))).toEqual([
       placement("a", 10, 20, 2, 3),
       placement("a", 10, 20, 2, 3),
       placement("__inline_13", 6, 9, 2, 3),

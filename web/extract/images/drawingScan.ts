@@ -39,8 +39,12 @@ export function collectImagePlacements(operatorList: OperatorList): ImagePlaceme
   for (let i = 0; i < fnArray.length; i++) {
     const op = fnArray[i];
     const args = argsArray[i];
-    const [a, b, c, d] = stack[stack.length - 1];
-    const drawn = { drawWidthPt: Math.hypot(a, b), drawHeightPt: Math.hypot(c, d) };
+    const [a, b, c, d, e, f] = stack[stack.length - 1];
+    // The unit square's corners under the matrix: (0,0) (1,0) (0,1) (1,1).
+    const xs = [e, a + e, c + e, a + c + e];
+    const ys = [f, b + f, d + f, b + d + f];
+    const boxPt: [number, number, number, number] = [Math.min(...xs), Math.min(...ys), Math.max(...xs), Math.max(...ys)];
+    const drawn = { drawWidthPt: Math.hypot(a, b), drawHeightPt: Math.hypot(c, d), boxPt };
     switch (op) {
       case OPS.save:
         stack.push(stack[stack.length - 1]);

@@ -3,9 +3,9 @@ import { getDocument, type PDFDocumentLoadingTask, type PDFPageProxy, type PDFWo
 import { hasPdfName, roundHalfUp } from "../../shared/names";
 import type { ExtractionResult, ImagePlacement, LabelCandidate, ParseMethod, PrinterDpi, WholeSheetReason } from "../../shared/types";
 import { chooseLabelImage, collectImagePlacements, type OperatorList } from "../images/drawingScan";
-import { cropTo, findInkCrop, findLabelCrops, fitToLabel, renderCropOnLabel, renderPage, rotateToPortrait } from "../finish/finish";
+import { cropTo, findInkCrop, findLabelCrops, fitToLabel, renderCropOnLabel, renderPage, renderPageWithout, rotateToPortrait } from "../finish/finish";
 import { coversPage, isSupportedSheet, sheetSizeOf } from "../images/geometry";
-import type { Rect } from "../../shared/labelFit";
+import type { Rect, Size } from "../../shared/labelFit";
 import { decoderFolderUrl } from "../pdfEngine";
 import { startSparePdfWorker, takePdfWorker } from "../pdfWorkers";
 import { imagePrintUrl, pageCropPrintUrl } from "../../print/printImage";
@@ -31,6 +31,8 @@ interface FinishedLabels {
   count: number;
   /** Why the sheet prints whole, when the block search took no labels out of it. */
   whole?: WholeSheetReason;
+  /** How many of the pages, after the labels, hold coded parts beside the label image. */
+  slips?: number;
   printImages: (dpi: PrinterDpi) => Promise<string[]>;
   previews: () => Promise<HTMLCanvasElement[]>;
 }
@@ -60,6 +62,32 @@ async function pageCropLabels(page: PDFPageProxy, whyBlank: () => Promise<string
     printImages: async (dpi) => {
       const urls: string[] = [];
       for (const crop of crops) urls.push(await pageCropPrintUrl((grid) => renderCropOnLabel(page, pageCropScale, crop, grid), dpi));
+      return urls;
+    },
+  };
+}
+
+/**
+ * The label image's pages followed by a page for each coded part the sheet holds beside the image
+ * (a packing or return slip, a receipt): the page rendered with the image painted white is
+ * searched as a sheet, each part it finds printing on a page of its own, or all of what stands
+ * beside the image on one page when no part has a label's size. Nothing is added when no barcode
+ * stands beside the image, as on most sheets.
+ */
+async function withPartsBeside(labels: FinishedLabels, page: PDFPageProxy, boxPt: [number, number, number, number], signal: AbortSignal, searcher: LabelSearcher): Promise<FinishedLabels> {
+  const beside = await renderPageWithout(page, pageCropScale, boxPt);
+  const { crops, whole } = await findLabelCrops(beside, pageCropScale * 72, signal, searcher);
+  beside.width = 0;
+  if (!crops.length || whole === "no codes") return labels;
+  const render = (crop: Rect, grid?: Size) => renderCropOnLabel(page, pageCropScale, crop, grid);
+  return {
+    ...labels,
+    count: labels.count + crops.length,
+    slips: crops.length,
+    previews: async () => [...(await labels.previews()), ...(await Promise.all(crops.map((crop) => render(crop))))],
+    printImages: async (dpi) => {
+      const urls = await labels.printImages(dpi);
+      for (const crop of crops) urls.push(await pageCropPrintUrl((grid) => render(crop, grid), dpi));
       return urls;
     },
   };
@@ -188,7 +216,11 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
     // A scan of the whole sheet is searched at its own resolution (the engine may have taken it down).
     const scanPxPerInch = chosen && image && coversPage(chosen.drawWidthPt, chosen.drawHeightPt, width, height)
       ? (image.width * 72) / chosen.drawWidthPt : undefined;
-    const fromImage = image && (await imageLabels(image, calledOff.signal, searcher, scanPxPerInch));
+    const ownImage = image && (await imageLabels(image, calledOff.signal, searcher, scanPxPerInch));
+    // What a sheet holds beside a label image it does not cover, a slip's own barcode among it, prints too.
+    const fromImage = ownImage && chosen?.boxPt && !scanPxPerInch
+      ? await withPartsBeside(ownImage, page, chosen.boxPt, calledOff.signal, new LabelSearcher(calledOff.signal))
+      : ownImage;
     const parseMethod: ParseMethod = fromImage ? "embedded-image" : "page-crop";
     const labels = fromImage || (await pageCropLabels(page, () => blankReason(file, placements.length > 0), calledOff.signal, searcher));
     await nextTask();
@@ -213,6 +245,7 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
       labelPreviewUrl,
       labelCount: labels.count,
       ...(labels.whole && { wholeSheet: labels.whole }),
+      ...(labels.slips && { slipCount: labels.slips }),
       printDpi: printerDpi,
       printImages,
     };

@@ -12,6 +12,8 @@ beforeAll(() => configurePdfEngine());
 
 /** The layouts that do not yet come out right as scans, and how; every other one must come out right. */
 const open: Record<string, string[]> = {
+  l007: ["page without a code read"],
+  l009: ["page without a code read"],
   l016: ["label codes unread"],
   l033: ["grid parted"],
 };

@@ -60,7 +60,7 @@ async function readableCodes(sheet: LayoutSheet): Promise<Set<string>> {
 
 /**
  * What the print images show wrong: a label whose codes do not all read from one page of its own,
- * a slip's code read nowhere, a grid not printed whole. Codes that do not read from the sheet
+ * a slip's code read nowhere, a page of several without a code, a grid not printed whole. Codes that do not read from the sheet
  * itself are left out of the count.
  */
 export async function printFaults(sheet: LayoutSheet): Promise<string[]> {
@@ -84,6 +84,8 @@ export async function printFaults(sheet: LayoutSheet): Promise<string[]> {
       }
     });
     if (codes.some((code) => code.element.owner === "slip" && !pages.some((page) => page.includes(key(code))))) faults.add("slip code unread");
+    // Each page of a sheet parted into pages shows a code; a page of instructions alone is waste.
+    if (pages.length > 1 && pages.some((page) => !page.length)) faults.add("page without a code read");
     return [...faults];
   };
   const faults = faultsAmong(sheet.codes);
