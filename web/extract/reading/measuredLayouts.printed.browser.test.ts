@@ -11,7 +11,7 @@ beforeAll(() => configurePdfEngine());
 
 /** The layouts that do not yet come out right, and how; every other layout must come out right. */
 const open: Record<string, string[]> = {
-  l018: ["label codes unread", "label codes not read on a page of its own"],
+  l018: ["label codes not read on a page of its own"],
   l034: ["page without a code read"],
   l039: ["page without a code read"],
 };

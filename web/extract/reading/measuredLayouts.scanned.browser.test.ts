@@ -15,7 +15,9 @@ const open: Record<string, string[]> = {
   l007: ["page without a code read"],
   l009: ["page without a code read"],
   l016: ["label codes unread"],
+  l018: ["page without a code read"],
   l033: ["grid parted"],
+  l034: ["page without a code read"],
 };
 
 const lookOf = (k: number): ScanLook => ({

@@ -3,7 +3,7 @@
 // labels: coded, at least 2 × 3 inches and at most half the sheet, and each piece's own labels the
 // same way, every block once. A framed piece that is a label stands alone, and so does a framed
 // box without a code (a receipt); a frame or a cut line marks a label somewhat smaller than one
-// without; a run a dashed cut line runs through is weighed for the labels on either side of it.
+// without; a dashed line inside a block does not part it (labels hold dashed rules of their own).
 // The choice covers as many of the page's barcodes as it can, then holds as many labels as it can
 // (two small labels side by side may together have a stock's size), then as many blocks of a
 // label stock's size as it can, then as few labels as it can whose parts stand corner to corner
@@ -43,8 +43,6 @@ export const manyItems = 8;
 export const separatorIn = 1 / 36;
 /** A dashed line in a gutter is a cut line when its dashes fill this share of the cells along the block. */
 export const cutLineShare = 0.3;
-/** Cells of dashes, in inches, that make a cut line running through a block (half an inch of a line's dashes). */
-export const cutLineInsideIn = 0.5;
 /** A run's end piece is held to the piece outside it when its gap there is less than this share of its gap inside. */
 export const clingShare = 1 / 3;
 /** A block is framed when ink lies along this share of the cells of each of its edges. */
@@ -293,22 +291,13 @@ const joined = (a: Choice, b: Choice): Choice => ({
 });
 
 /**
- * Whether a dashed cut line runs through the block: half an inch of dashes inside it, clear of its
- * edges, where a line beside it may run.
- */
-function isCrossedByCutLine(search: BlockSearch, { left, top, right, bottom }: InkBounds): boolean {
-  const inside = { left: left + 2, top: top + 2, right: right - 2, bottom: bottom - 2 };
-  return inside.left <= inside.right && inside.top <= inside.bottom && search.map.dashesIn(inside) >= cutLineInsideIn * search.cellsPerInch;
-}
-
-/**
  * The block as a label of its own, when it can be one: coded, at least the smallest label, at most
- * half the sheet, and no dashed cut line runs through it.
+ * half the sheet. A dashed line inside it does not part it: real labels hold dashed rules of
+ * their own, and a cut line between labels parts them as a gutter does.
  */
 function asLabel(search: Pass, block: InkBounds, smallest = search.smallest): Choice | undefined {
   const covered = search.codes.inside(block);
   if (!covered || isSmallerThan(block, smallest, search.cellsPerInch) || !fitsHalfSheet(block, search.map)) return undefined;
-  if (isCrossedByCutLine(search, block)) return undefined;
   return { covered, stock: isLabelSized(block, search.cellsPerInch) ? 1 : 0, scattered: 0, labels: [block] };
 }
 
@@ -460,11 +449,7 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
         const small = isSmallerThan(run, smallestLabelIn, search.cellsPerInch);
         const apart = (i - j < 3 ? edgeOf(j - 1, j - 1) && edgeOf(i - 1, i) : endsApart(j - 1, narrowest) && endsApart(i - 1, narrowest)) &&
           !clings(j, j - 1, j, widest) && !clings(i - 1, i - 1, i - 2, widest) && (!small || standsClear(j, i - 1, widest));
-        // A run a dashed cut line runs through holds labels on either side of it: they are weighed
-        // as that block's own best labels.
-        const label = !apart || framedIn ? undefined : isCrossedByCutLine(search, run)
-          ? choose(search, work, run, weighed)
-          : weighedAsLabel(search, work, run, cutLines[j - 1] || cutLines[i - 1] ? cutLabelIn : search.smallest);
+        const label = !apart || framedIn ? undefined : weighedAsLabel(search, work, run, cutLines[j - 1] || cutLines[i - 1] ? cutLabelIn : search.smallest);
         // Labels side by side across the run (their addresses in one piece, their codes in the
         // next) are weighed as the run's own best labels: where the run is a label, where it holds
         // a framed label, and where two pieces cannot be one together.
