@@ -6,7 +6,8 @@
 // so that a pause of the machine's (or of the collector, after the bench's own page renders) does
 // not stand for the sheet. (In the app the search runs in a worker warmed as it starts; a worker
 // started for the file is in the busy bench's times.) SHEETS sets how many (200 unless given),
-// SEED the seed.
+// SEED the seed. Run on the generator's own labels, and again with about half of them measured
+// real labels.
 import fc from "fast-check";
 import { getDocument } from "pdfjs-dist";
 import { inject, it } from "vitest";
@@ -16,7 +17,7 @@ import { cellSize, inkMap } from "../../web/extract/search/inkMap";
 import { labelCropsOf } from "../../web/extract/search/labelCrops";
 import { findLabelBlocks } from "../../web/extract/search/labelBlocks";
 import { configurePdfEngine } from "../../web/extract/pdfEngine";
-import { cropHolds, cropInPoints, faultsOf, generateSheet, sheetSpec } from "../../web/extract/testing/generatedSheets";
+import { cropHolds, cropInPoints, faultsOf, generateSheet, realLabelSheetSpec, type SheetSpec, sheetSpec } from "../../web/extract/testing/generatedSheets";
 
 declare module "vitest" {
   export interface ProvidedContext {
@@ -40,10 +41,13 @@ function timed<T>(run: () => T): [number, T] {
   return [times.sort((a, b) => a - b)[1], first as T];
 }
 
-it("prints the block search's faults and times on generated sheets", async () => {
+it.each<[string, fc.Arbitrary<SheetSpec>]>([
+  ["generated sheets", sheetSpec],
+  ["generated sheets with measured labels", realLabelSheetSpec()],
+])("prints the block search's faults and times on %s", async (name, arbitrary) => {
   configurePdfEngine();
   const count = inject("sheets") || 200;
-  const specs = fc.sample(sheetSpec, { seed: inject("sheetSeed") || 20261216, numRuns: count });
+  const specs = fc.sample(arbitrary, { seed: inject("sheetSeed") || 20261216, numRuns: count });
   const faults = new Map<string, number>();
   const kinds = new Map<string, [number, number]>();
   const times: number[] = [];
@@ -86,11 +90,11 @@ it("prints the block search's faults and times on generated sheets", async () =>
   times.sort((a, b) => a - b);
   finderTimes.sort((a, b) => a - b);
   const share = (n: number, of: number) => `${((100 * n) / of).toFixed(1)} %`;
-  const rows = [`generated sheets: ${count}, wrong ${wrong} (${share(wrong, count)})`];
+  const rows = [`${name}: ${count}, wrong ${wrong} (${share(wrong, count)})`];
   for (const [kind, [n, bad]] of [...kinds].sort()) rows.push(`  ${kind.padEnd(12)} ${String(n).padStart(5)} sheets, wrong ${String(bad).padStart(4)} (${share(bad, n)})`);
   for (const [fault, n] of [...faults].sort((a, b) => b[1] - a[1])) rows.push(`  fault: ${fault.padEnd(20)} ${String(n).padStart(4)} (${share(n, count)})`);
   const ms = (v: number) => `${v.toFixed(1)} ms`;
-  rows.push(`block search on generated sheets: median ${ms(percentile(times, 0.5))}, 99th percentile ${ms(percentile(times, 0.99))} (aim ≤ 50 ms), slowest ${ms(times[times.length - 1])} (aim ≤ 200 ms)`);
+  rows.push(`block search on ${name}: median ${ms(percentile(times, 0.5))}, 99th percentile ${ms(percentile(times, 0.99))} (aim ≤ 50 ms), slowest ${ms(times[times.length - 1])} (aim ≤ 200 ms)`);
   const stage = (name: string, list: number[]) => {
     list.sort((a, b) => a - b);
     rows.push(`  ${name}: median ${ms(percentile(list, 0.5))}, 99th percentile ${ms(percentile(list, 0.99))}, slowest ${ms(list[list.length - 1])}`);

@@ -13,7 +13,7 @@ import { labelCropsOf } from "../search/labelCrops";
 import { configurePdfEngine } from "../pdfEngine";
 import { readBarcodes } from "../testing/barcodeReader";
 import { canvasFromUrl } from "../testing/canvasProbe";
-import { apartSheetSpec, cropHolds, cropInPoints, faultsOf, generateSheet, type GeneratedSheet, type SheetSpec, sheetSpec } from "../testing/generatedSheets";
+import { apartSheetSpec, cropHolds, cropInPoints, faultsOf, generateSheet, type GeneratedSheet, realLabelSheetSpec, type SheetSpec, sheetSpec } from "../testing/generatedSheets";
 
 declare module "vitest" {
   export interface ProvidedContext {
@@ -209,6 +209,20 @@ describe("generated sheets", () => {
       if (faultsOf(sheet, pages, boxes).length) wrong.push(describeSheet(sheet));
     }
     expect(wrong).toEqual([]);
+  }, 600_000);
+
+  // Measured real labels in place of about half of the generator's own: on these the search does
+  // not yet take every label's far text in (see the sheets bench), but it never prints a label in
+  // parts, never leaves one out, and never runs out of work.
+  it("the block search never splits or drops a label of 30 generated sheets with measured real labels", async () => {
+    const specs = fc.sample(realLabelSheetSpec(), { seed: 20261216, numRuns: 30 });
+    for (const spec of specs) {
+      const sheet = await generateSheet(spec);
+      const { pages, boxes, whole } = await searchedPages(sheet);
+      expect(whole, describeSheet(sheet)).not.toBe("too busy");
+      const faults = faultsOf(sheet, pages, boxes);
+      expect(faults.filter((fault) => fault === "label split" || fault === "label dropped"), describeSheet(sheet)).toEqual([]);
+    }
   }, 600_000);
 
   it("on sheets whose labels stand apart, every label prints on a page of its own, whole, and all its codes read from the 203 dpi dots", async () => {

@@ -9,12 +9,15 @@ import fc from "fast-check";
 import type { Barcode, Symbology } from "./barcodes";
 import { moduleGrid, quietZone } from "./barcodes";
 import { Sheet } from "./carrierPdfs";
+import { drawLayoutLabel, labelTemplates } from "./layoutSheets";
 import { logoPicture } from "./pictures";
 import { a4, letter } from "./testPdfs";
 
 export interface LabelSpec {
-  /** Short and long side in inches, upright. */
+  /** Short and long side in inches, upright; for a measured label, its width and height as drawn unturned. */
   size: [number, number];
+  /** A measured real label drawn in place of the generator's own layout: its index in `labelTemplates`. */
+  template?: number;
   turned: boolean;
   framed: boolean;
   codes: Symbology[];
@@ -101,6 +104,31 @@ export const apartSheetSpec = sheetSpec
   .filter((spec) => spec.gapIn >= 0.5 && spec.rowGapIn >= 0.5 && spec.labels.every((label) => label.codes.some((code) => code !== "pdf417")))
   .map((spec) => ({ ...spec, cropMarks: false, extras: spec.extras.filter((extra) => extra === "slip" || extra === "logo") }));
 
+/** A measured label's size drawn at a stock's size: shrunk to fit 4 × 6 inches (either way round) when larger, as printed. */
+function templateSize(template: number): [number, number] {
+  const [w, h] = labelTemplates[template].size.map((pt) => pt / inch);
+  const scale = Math.min(1, Math.max(Math.min(4.2 / w, 6.3 / h), Math.min(6.3 / w, 4.2 / h)));
+  return [w * scale, h * scale];
+}
+
+/**
+ * Sheets as `sheetSpec` makes them, with some of their labels (about one in two) measured real
+ * labels in place of the generator's own: the structures of real carriers' labels (an address
+ * part and a code part with a wide band between, two columns, big routing text, banners) on
+ * sheets laid out at random. `readableOnly` takes only labels whose codes read once drawn.
+ */
+export function realLabelSheetSpec(readableOnly = false): fc.Arbitrary<SheetSpec> {
+  const choices = labelTemplates.flatMap((template, k) => (!readableOnly || template.readable ? [k] : []));
+  const choice = fc.option(fc.constantFrom(...choices), { freq: 2 });
+  return fc.tuple(sheetSpec, fc.array(choice, { minLength: 6, maxLength: 6 })).map(([spec, templates]) => ({
+    ...spec,
+    labels: spec.labels.map((label, k) => {
+      const template = templates[k];
+      return template === null ? label : { ...label, template, size: templateSize(template) };
+    }),
+  }));
+}
+
 const words = "the parcel must be handed in at a post office or parcel shop within seven days of printing this label keep the receipt".split(" ");
 const sentence = (n: number, from: number) => Array.from({ length: n }, (_, k) => words[(from + k * 7) % words.length]).join(" ");
 
@@ -148,7 +176,41 @@ function pageBox(at: Placed, turned: boolean, u: number, v: number, w: number, h
   return { x: at.x + at.width - v - h, y: at.top + at.height - u - w, width: h, height: w };
 }
 
+/**
+ * A measured label drawn in its place, scaled to fill it, turned a quarter when `turned`, a frame
+ * round it when `framed`; its codes, and the box of all its text, which its crop must hold whole.
+ */
+function drawTemplateLabel(sheet: Sheet, spec: LabelSpec, template: number, index: number, serial: number, pageHeight: number, at: Placed): { codes: DrawnCode[]; address: Box } {
+  const [tw, th] = labelTemplates[template].size;
+  // Drawn inside a margin of its box, as a label's print stands inside its cut, a frame between.
+  const margin = 8;
+  const outer = at;
+  at = { x: at.x + margin, top: at.top + margin, width: at.width - 2 * margin, height: at.height - 2 * margin };
+  const scale = Math.min(spec.turned ? at.height / tw : at.width / tw, spec.turned ? at.width / th : at.height / th);
+  const bottom = pageHeight - at.top - at.height;
+  const matrix: [number, number, number, number, number, number] = spec.turned ? [0, scale, -scale, 0, at.x + at.width, bottom] : [scale, 0, 0, scale, at.x, bottom];
+  // A point of the label's own space (points from its box's top left) on the page, from the page's top left.
+  const onPage = (x: number, y: number): [number, number] => (spec.turned
+    ? [at.x + at.width - scale * (th - y), at.top + at.height - scale * x]
+    : [at.x + scale * x, at.top + scale * y]);
+  const boxOf = ([x0, y0, x1, y1]: [number, number, number, number]): Box => {
+    const [[ax, ay], [bx, by]] = [onPage(x0, y0), onPage(x1, y1)];
+    return { x: Math.min(ax, bx), y: Math.min(ay, by), width: Math.abs(bx - ax), height: Math.abs(by - ay) };
+  };
+  if (spec.framed) inBox(sheet, pageHeight, outer, false, () => sheet.box(4, 4, outer.width - 8, outer.height - 8, 1.5));
+  // Each code's value made the sheet's own, so that two copies of one template are told apart by what they read.
+  const drawn = drawLayoutLabel(sheet, labelTemplates[template], matrix, `${serial}-${index}-`);
+  const codes = drawn.map(({ barcode, element }) => ({ barcode, owner: index, box: boxOf(element.box) }));
+  const { layout, label } = labelTemplates[template];
+  const ids = new Set(layout.labels[label].elements);
+  const [x0, y0] = layout.labels[label].box;
+  const texts = layout.elements.filter((e) => ids.has(e.id) && e.kind === "text").map(({ box }) => [box[0] - x0, box[1] - y0, box[2] - x0, box[3] - y0]);
+  const all: [number, number, number, number] = [Math.min(...texts.map((b) => b[0])), Math.min(...texts.map((b) => b[1])), Math.max(...texts.map((b) => b[2])), Math.max(...texts.map((b) => b[3]))];
+  return { codes, address: texts.length ? boxOf(all) : codes[0].box };
+}
+
 function drawLabel(sheet: Sheet, spec: LabelSpec, index: number, serial: number, pageHeight: number, at: Placed): { codes: DrawnCode[]; address: Box } {
+  if (spec.template !== undefined) return drawTemplateLabel(sheet, spec, spec.template, index, serial, pageHeight, at);
   const [w, h] = [spec.size[0] * inch, spec.size[1] * inch];
   const margin = 0.15 * inch;
   const codes: DrawnCode[] = [];
@@ -296,7 +358,7 @@ export async function generateSheet(spec: SheetSpec): Promise<GeneratedSheet> {
   const margin = 0.35 * inch;
   const gap = spec.gapIn * inch;
   const rowGap = spec.rowGapIn * inch;
-  const labels = spec.alike ? spec.labels.map((label) => ({ ...label, size: spec.labels[0].size })) : spec.labels;
+  const labels = spec.alike ? spec.labels.map((label) => ({ ...label, size: spec.labels[0].size, template: spec.labels[0].template })) : spec.labels;
   // Labels first, then what goes around them, row after row while they fit.
   const items = [
     ...labels.map((label) => ({ label, size: label.turned ? [label.size[1], label.size[0]] : label.size })),

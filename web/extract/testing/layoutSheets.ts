@@ -203,7 +203,7 @@ function mostlyInside({ box: [x0, y0, x1, y1] }: LayoutElement, [bx0, by0, bx1, 
 }
 
 /** Draws the elements, fills and frames first and text over them; the codes drawn, with their elements. */
-async function drawElements(sheet: Sheet, layout: Layout, elements: LayoutElement[]): Promise<LayoutCode[]> {
+function drawElements(sheet: Sheet, layout: Layout, elements: LayoutElement[]): LayoutCode[] {
   const drawing = new LayoutDrawing(sheet, layout);
   const codes: LayoutCode[] = [];
   for (const kind of ["fill", "frame", "rule", "dash", "code", "text"] as const) {
@@ -234,7 +234,7 @@ export async function layoutSheet(layout: Layout, rasterise?: Rasterise): Promis
   const sheet = await Sheet.create({ size: [layout.page.w, layout.page.h] });
   const image = layout.label_image;
   if (!rasterise || !image) {
-    const codes = await drawElements(sheet, layout, layout.elements);
+    const codes = drawElements(sheet, layout, layout.elements);
     return { layout, bytes: await sheet.save(), codes };
   }
   const box: LayoutBox = image.holds === "page" ? [0, 0, layout.page.w, layout.page.h] : image.box;
@@ -242,10 +242,10 @@ export async function layoutSheet(layout: Layout, rasterise?: Rasterise): Promis
   const page = { w: box[2] - box[0], h: box[3] - box[1] };
   const part = await Sheet.create({ size: [page.w, page.h] });
   const partLayout = shifted(layout, [box[0], box[1]], page, inImage);
-  const partCodes = await drawElements(part, partLayout, partLayout.elements);
+  const partCodes = drawElements(part, partLayout, partLayout.elements);
   const px = layout.images.find((i) => i.id === image.image)?.px ?? [Math.round((page.w / 72) * 300), Math.round((page.h / 72) * 300)];
   sheet.image(await rasterise(await part.save(), px), [page.w, page.h, box[0], layout.page.h - box[3]]);
-  const codes = await drawElements(sheet, layout, layout.elements.filter((e) => !inImage.includes(e)));
+  const codes = drawElements(sheet, layout, layout.elements.filter((e) => !inImage.includes(e)));
   const byId = new Map(layout.elements.map((e) => [e.id, e]));
   return { layout, bytes: await sheet.save(), codes: [...partCodes.map(({ barcode, element }) => ({ barcode, element: byId.get(element.id)! })), ...codes] };
 }
@@ -265,3 +265,41 @@ export async function scannedLayoutSheet(layout: Layout, scan: Scan): Promise<La
 
 /** The layouts as a table of test cases: a name saying what each page is, and the layout. */
 export const layoutCases = measuredLayouts.map((layout) => [`${layout.id} ${layout.kind}${layout.carrier ? ` (${layout.carrier})` : ""}`, layout] as const);
+
+/** A measured label to draw elsewhere: the layout, which of its labels, and whether all its codes are of a kind and size that reads once drawn. */
+export interface LabelTemplate {
+  layout: Layout;
+  label: number;
+  /** Width and height of the label's box, in points. */
+  size: [number, number];
+  readable: boolean;
+}
+
+const readableFormats = new Set(["Code128", "Code39", "QRCode", "DataMatrix", "PDF417"]);
+
+/** Every coded label of the measured pages that is not a scan or a sheet of small items: labels as carriers build them. */
+export const labelTemplates: LabelTemplate[] = measuredLayouts
+  .filter((layout) => !["negative", "grid", "scan"].includes(layout.kind))
+  .flatMap((layout) => layout.labels.flatMap((label, k) => {
+    const codes = layout.elements.filter((e) => e.kind === "code" && e.owner === k);
+    const [x0, y0, x1, y1] = label.box;
+    const readable = codes.every((c) => readableFormats.has(c.format ?? "") && (c.module ?? 0) >= 0.8);
+    return codes.length ? [{ layout, label: k, size: [x1 - x0, y1 - y0] as [number, number], readable }] : [];
+  }));
+
+/**
+ * Draws a measured label's elements with `matrix` (pdf-lib's [a b c d e f]) mapping the label's
+ * own space (points, origin at its box's lower left corner, y up) onto the page; its codes, with
+ * their elements' boxes in the label's own space from its top left corner. `salt` makes the
+ * codes' values differ from another drawing of the same label.
+ */
+export function drawLayoutLabel(sheet: Sheet, { layout, label, size }: LabelTemplate, matrix: [number, number, number, number, number, number], salt = ""): LayoutCode[] {
+  const [x0, y0] = layout.labels[label].box;
+  const ids = new Set(layout.labels[label].elements);
+  // The salt goes into the elements' ids, from which the codes' made-up values are drawn.
+  const elements = layout.elements.filter((e) => ids.has(e.id)).map((e) => ({ ...e, id: `${salt}${e.id}` }));
+  const part = shifted(layout, [x0, y0], { w: size[0], h: size[1] }, elements);
+  let codes: LayoutCode[] = [];
+  sheet.transformed(matrix, () => (codes = drawElements(sheet, part, part.elements)));
+  return codes;
+}
