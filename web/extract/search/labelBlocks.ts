@@ -571,7 +571,8 @@ export function findLabelBlocks(search: BlockSearch, whole: InkBounds): LabelBlo
     const labels = choice.labels.flatMap((label) => (isLabelSized(label, search.cellsPerInch) && copiesIn(search, work, label)) || [label]);
     // Every label is checked against the page: ink that close to it is its own.
     for (const k of labels.keys()) labels[k] = grownOverCloseInk(search, work, labels[k], labels.filter((_, o) => o !== k));
-    return { labels: readingOrder(wholeLabels({ ...search, framed: (block) => isFramed(search, work, block) }, labels)) };
+    const spend = (units: number) => work.spend(units);
+    return { labels: readingOrder(wholeLabels({ ...search, framed: (block) => isFramed(search, work, block), spend }, labels)) };
   } catch (error) {
     if (error instanceof OutOfWork) return { labels: [], whole: "too busy" };
     throw error;

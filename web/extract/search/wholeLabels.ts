@@ -44,6 +44,8 @@ export interface WholeLabelSearch {
   codes: CodeSeeds;
   /** Whether a block tight to its ink is framed. */
   framed(block: InkBounds): boolean;
+  /** Counts work done, in blobs looked at: the search's own budget, which throws once spent. */
+  spend(units: number): void;
 }
 
 const union = (a: InkBounds, b: InkBounds): InkBounds => ({
@@ -222,6 +224,7 @@ class Joiner {
     let box = block;
     for (let grew = true; grew; ) {
       grew = false;
+      this.search.spend(this.blobs.length);
       for (const blob of this.blobs) {
         if (overlap(blob, box) && !contains(box, blob)) {
           box = union(box, blob);
@@ -300,6 +303,7 @@ class Joiner {
       let box = label;
       for (let grew = true; grew; ) {
         grew = false;
+        this.search.spend(this.blobs.length);
         const free = this.blobs
           .filter((blob) => !contains(box, blob) && !others.some((other) => overlap(other, blob)))
           .sort((p, q) => gapBetween(box, p).gap - gapBetween(box, q).gap);
