@@ -6,6 +6,8 @@ import type { WholeSheetReason } from "../../shared/types";
 import { findLabelBlocks } from "./labelBlocks";
 import type { Rect } from "../../shared/labelFit";
 import { cropRect } from "./cropRect";
+import { inkThresholdOf } from "./paperLevel";
+import { cropTurnedOn, turnedBack, turnOf } from "./sheetTurn";
 
 export interface LabelCrops {
   /** One crop for each label, in reading order; or the one crop around all of the ink; empty when there is none. */
@@ -14,8 +16,21 @@ export interface LabelCrops {
   whole?: WholeSheetReason;
 }
 
-/** The label crops of a width × height render at `pxPerInch`, from its RGBA pixels. */
+/** The label crops of a width × height render at `pxPerInch`, from its RGBA pixels; a scan turned a little on the glass is searched turned back. */
 export function labelCropsOf(pixels: Uint8ClampedArray, width: number, height: number, pxPerInch: number): LabelCrops {
+  const words = new Int32Array(pixels.buffer, pixels.byteOffset, width * height);
+  const ink = inkThresholdOf(words);
+  const turn = turnOf((i) => {
+    const p = words[i];
+    return (p >>> 24) > 10 && Math.min(p & 0xff, (p >> 8) & 0xff, (p >> 16) & 0xff) < ink;
+  }, width, height);
+  if (!turn) return levelCropsOf(pixels, width, height, pxPerInch);
+  const found = levelCropsOf(turnedBack(pixels, width, height, turn), width, height, pxPerInch);
+  return { ...found, crops: found.crops.map((crop) => cropTurnedOn(crop, width, height, turn)) };
+}
+
+/** The label crops of a raster whose lines of ink run level. */
+function levelCropsOf(pixels: Uint8ClampedArray, width: number, height: number, pxPerInch: number): LabelCrops {
   const map = inkMap(pixels, width, height, pxPerInch);
   const all = map.tighten({ left: 0, top: 0, right: map.columns - 1, bottom: map.rows - 1 });
   if (!all) return { crops: [] };
