@@ -238,8 +238,9 @@ class Joiner {
 
   /**
    * `a` and `b` as one label, when nothing parts them: no frame, no cut line, no new code, no
-   * other label coming in, and no wider apart than a label's inner band. Two labels must line up
-   * edge to edge to be one label's parts. A blob is taken in when the whole stays within a label
+   * other label coming in, and no wider apart than a label's inner band, or, for a blob nearer
+   * this label than any other, in its column or row with the whole within a stock. Two labels
+   * must line up edge to edge to be one label's parts. A blob is taken in when the whole stays within a label
    * stock, or, past that (labels of half the sheet), when it lines up with the label edge to edge
    * or across most of it, or lies within the span of a label already past a stock's size: a
    * paragraph of instructions under a stock-sized label does none of these.
@@ -247,7 +248,9 @@ class Joiner {
   join(a: InkBounds, b: InkBounds, others: InkBounds[], bothLabels: boolean): InkBounds | undefined {
     const { codes } = this.search;
     const { gap, across } = gapBetween(a, b);
-    if (gap > this.cells(wholeLabelOptions.innerBandIn)) return undefined;
+    // Past a label's inner band, only a blob nearer this label than any other may be its own.
+    const far = gap > this.cells(wholeLabelOptions.innerBandIn);
+    if (far && (bothLabels || others.some((other) => gapBetween(other, b).gap <= gap))) return undefined;
     const joined = this.closed(union(a, b), others);
     if (!joined) return undefined;
     // No code comes in: none but the labels' own, or none but the label's when a blob is taken in.
@@ -256,6 +259,9 @@ class Joiner {
     // A blob the label's box cuts through is partly the label's already.
     const line = gap === 0 ? "aligned" : this.lineUp(a, b, across);
     if (bothLabels) return line === "aligned" ? joined : undefined;
+    // A far blob in the label's own column or row, the whole within a stock: text set apart by a
+    // blank band of an inch or more.
+    if (far) return this.withinStock(joined) && line !== undefined ? joined : undefined;
     const ok = this.withinStock(joined) || line === "aligned" || line === "spans" || (line === "within" && !this.withinStock(a));
     return ok ? joined : undefined;
   }
