@@ -222,6 +222,18 @@ describe("the queue", () => {
     expect(app.dialog()).toBeNull();
   });
 
+  it("says that only the first page of a PDF of several is read, in the prompt and in the review", async () => {
+    const app = mount();
+    await app.drop(pdf("two.pdf"));
+    const result = ok("two.pdf");
+    if (result.ok) result.candidate.pageCount = 2;
+    await app.settle(result);
+    const line = "Page 1 of 2 — only the first page is read";
+    expect(app.dialog()?.textContent).toContain(line);
+    await app.click("Review");
+    expect(app.dialog()?.textContent).toContain(line);
+  });
+
   it("names the page that holds a coded slip beside the label, and prints it with the label", async () => {
     const app = mount();
     await app.drop(pdf("return.pdf"));

@@ -1,6 +1,6 @@
 import type { LabelCandidate } from "../shared/types";
 import { DialogShell } from "./DialogShell";
-import { labelCountLine } from "./labelText";
+import { labelCountLine, pageCountLine } from "./labelText";
 
 export interface LabelFoundPromptProps {
   candidate: LabelCandidate;
@@ -11,6 +11,7 @@ export interface LabelFoundPromptProps {
 
 export function LabelFoundPrompt({ candidate, onPrint, onReview, onCancel }: LabelFoundPromptProps) {
   const count = labelCountLine(candidate.labelCount, candidate.slipCount);
+  const pages = pageCountLine(candidate.pageCount);
   return (
     <DialogShell
       labelledBy="label-found-title"
@@ -24,6 +25,7 @@ export function LabelFoundPrompt({ candidate, onPrint, onReview, onCancel }: Lab
         </h2>
         <p className="mt-1 truncate text-sm text-ink/55">{candidate.fileName}</p>
         {count && <p className="mt-2 text-sm font-medium text-ink">{count}</p>}
+        {pages && <p className="mt-2 text-sm font-medium text-amber-800">{pages}</p>}
       </div>
       <div className="flex justify-center bg-mist/60 px-5 py-5">
         <img

@@ -1,7 +1,7 @@
 import type { KeyboardEvent } from "react";
 import type { LabelCandidate } from "../shared/types";
 import { DialogShell } from "./DialogShell";
-import { isSlipPage, labelCountLine, methodLine, printedLine, slipPageLine, sourcePageLine, wholeSheetLine } from "./labelText";
+import { isSlipPage, labelCountLine, methodLine, pageCountLine, printedLine, slipPageLine, sourcePageLine, wholeSheetLine } from "./labelText";
 
 export interface ReviewDialogProps {
   candidate: LabelCandidate;
@@ -83,6 +83,7 @@ export function ReviewDialog({ candidate, shownLabel, printUrls, onShowLabel, on
             <p className="mt-1 font-mono text-sm text-ink">{sourcePageLine(candidate)}</p>
             <p className="mt-3 text-xs font-medium tracking-wide text-ink/45 uppercase">Parsed via</p>
             <p className="mt-1 text-sm text-ink">{methodLine(candidate.parseMethod)}</p>
+            {pageCountLine(candidate.pageCount) && <p className="mt-3 text-sm font-medium text-amber-800">{pageCountLine(candidate.pageCount)}</p>}
             {candidate.wholeSheet && <p className="mt-3 text-sm text-ink">{wholeSheetLine(candidate.wholeSheet)}</p>}
             {count > 1 && <p className="mt-3 text-sm text-ink">{labelCountLine(count, candidate.slipCount)}</p>}
           </div>

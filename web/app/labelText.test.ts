@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { classNames } from "./classNames";
-import { isSlipPage, labelCountLine, methodLine, sourcePageLine } from "./labelText";
+import { isSlipPage, labelCountLine, methodLine, pageCountLine, sourcePageLine } from "./labelText";
 
 describe("view texts", () => {
   it.each([
@@ -26,5 +26,14 @@ describe("view texts", () => {
   ] as const)("%d pages, %d of them slips: %s", (count, slips, line) => {
     expect(labelCountLine(count, slips)).toBe(line);
     expect([...Array(count).keys()].filter((k) => isSlipPage({ labelCount: count, slipCount: slips }, k))).toEqual([...Array(slips).keys()].map((k) => count - slips + k));
+  });
+
+  it.each([
+    [undefined, undefined],
+    [1, undefined],
+    [2, "Page 1 of 2 — only the first page is read"],
+    [4, "Page 1 of 4 — only the first page is read"],
+  ] as const)("a PDF of %s pages: %s", (pages, line) => {
+    expect(pageCountLine(pages)).toBe(line);
   });
 });

@@ -30,6 +30,11 @@ export const slipPageLine = "Beside the label: a slip or receipt with a barcode 
 export const isSlipPage = (candidate: Pick<LabelCandidate, "labelCount" | "slipCount">, index: number) =>
   index >= candidate.labelCount - (candidate.slipCount ?? 0);
 
+/** "Page 1 of 4 — only the first page is read", for a PDF of more than one page; nothing for one page. */
+export function pageCountLine(pageCount: number | undefined): string | undefined {
+  return pageCount && pageCount > 1 ? `Page 1 of ${pageCount} — only the first page is read` : undefined;
+}
+
 /** "As printed · 203 dpi": the review shows the printer's dots. */
 export function printedLine(dpi: PrinterDpi): string {
   return `As printed · ${dpi} dpi`;

@@ -30,6 +30,8 @@ export interface LabelCandidate {
    * label image (a packing or return slip, a receipt) rather than a label.
    */
   slipCount?: number;
+  /** How many pages the PDF has; only the first is read. */
+  pageCount?: number;
   /** The printer resolution the print images are made for. */
   printDpi: PrinterDpi;
   /**

@@ -1,3 +1,4 @@
+import { PDFDocument } from "pdf-lib";
 import { getDocument, type PDFPageProxy } from "pdfjs-dist";
 import { beforeAll, describe, expect, inject, it, vi } from "vitest";
 import type { Barcode } from "../testing/barcodes";
@@ -191,6 +192,23 @@ describe("which image becomes the label", () => {
       { pixels: "gray", width: 600, height: 400, at: [432, 288, 100, 450], data: solidBlack(600, 400) },
     ]);
     expect(isWhite(await centre(await extractLabel(pdfFile(bytes))))).toBe(true);
+  });
+});
+
+describe("a PDF of several pages", () => {
+  it.each([
+    ["one page", async () => imagesPdf([framed]), undefined],
+    ["a label on each of three pages", async () => {
+      const doc = await PDFDocument.load(await imagesPdf([framed]));
+      const [first] = await doc.copyPages(doc, [0]);
+      doc.addPage(first);
+      doc.addPage((await doc.copyPages(doc, [0]))[0]);
+      return doc.save();
+    }, 3],
+  ] as const)("%s: the candidate counts the pages, only the first being read", async (_, make, pageCount) => {
+    const result = await extractLabel(pdfFile(await make()));
+    if (!result.ok) throw new Error(result.reason);
+    expect(result.candidate.pageCount).toBe(pageCount);
   });
 });
 

@@ -246,6 +246,7 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
       labelCount: labels.count,
       ...(labels.whole && { wholeSheet: labels.whole }),
       ...(labels.slips && { slipCount: labels.slips }),
+      ...(pdf.numPages > 1 && { pageCount: pdf.numPages }),
       printDpi: printerDpi,
       printImages,
     };
