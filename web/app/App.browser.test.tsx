@@ -1,3 +1,4 @@
+import { isolated } from "../shared/names";
 import { act } from "react";
 import { createRoot, type Root } from "react-dom/client";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
@@ -110,11 +111,11 @@ describe("the queue", () => {
     const app = mount();
     await app.drop(pdf("a.pdf"), pdf("b.pdf"), pdf("c.pdf"));
     expect(app.waiting()).toEqual(["a.pdf"]);
-    expect(app.status()).toBe("Checking a.pdf…");
+    expect(app.status()).toBe(`Checking ${isolated("a.pdf")}…`);
     await app.settle(ok("a.pdf"));
     expect(app.dialog()?.textContent).toContain("Ready to print");
     expect(app.dialog()?.textContent).toContain("a.pdf");
-    expect(app.status()).toBe("Label ready · a.pdf");
+    expect(app.status()).toBe(`Label ready · ${isolated("a.pdf")}`);
     expect(app.waiting()).toEqual([]); // b and c wait behind the offered label
 
     await app.click("Print now");
@@ -138,7 +139,7 @@ describe("the queue", () => {
     expect(app.prints).toHaveLength(3);
     expect(app.dialog()).toBeNull();
     expect(app.notice()).toBe("Print dialog opened");
-    expect(app.status()).toBe("Label ready · c.pdf");
+    expect(app.status()).toBe(`Label ready · ${isolated("c.pdf")}`);
   });
 
   it("prints the file being checked when automatic printing is switched on meanwhile", async () => {
@@ -254,6 +255,20 @@ describe("the queue", () => {
 });
 
 describe("notices", () => {
+  it.each([
+    ["a name with a right-to-left override", "\u202Elabel.pdf"],
+    ["a name in Hebrew", "תווית.pdf"],
+  ])("set %s apart from the reason, which keeps its own direction", async (_, name) => {
+    const app = mount();
+    await app.drop(pdf(name));
+    await app.settle(refused(name, "Page is 882×234 pt — expected A4 or Letter"));
+    const notice = container.querySelector('[role="status"]')!;
+    expect(notice.querySelector("bdi")?.textContent).toBe(name);
+    expect(notice.textContent).toBe(`${name}: Page is 882×234 pt — expected A4 or Letter`);
+    // Outside the isolated name, the notice's text runs left to right.
+    expect([...notice.childNodes].filter((node) => node.nodeName !== "BDI").map((node) => node.textContent).join("")).toBe(": Page is 882×234 pt — expected A4 or Letter");
+  });
+
   it("replaces a notice and gives the new one its own full time", async () => {
     const app = mount();
     await app.drop(pdf("a.pdf"), pdf("b.pdf"));
@@ -327,7 +342,7 @@ describe("folder watching", () => {
     await app.settle(ok("a.pdf"));
 
     await act(async () => app.watcherOptions().onPdf(pdf("refused.pdf")));
-    expect(app.status()).toBe("Checking refused.pdf…");
+    expect(app.status()).toBe(`Checking ${isolated("refused.pdf")}…`);
     await app.settle(refused("refused.pdf", "Invalid PDF structure."));
     expect(app.notice()).toBe("refused.pdf: Invalid PDF structure.");
     expect(app.dialog()?.textContent).toContain("a.pdf"); // the offered label stays

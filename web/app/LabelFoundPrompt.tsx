@@ -23,7 +23,7 @@ export function LabelFoundPrompt({ candidate, onPrint, onReview, onCancel }: Lab
         <h2 id="label-found-title" className="mt-1 font-display text-xl font-semibold text-ink">
           Ready to print
         </h2>
-        <p className="mt-1 truncate text-sm text-ink/55">{candidate.fileName}</p>
+        <p className="mt-1 truncate text-sm text-ink/55"><bdi>{candidate.fileName}</bdi></p>
         {count && <p className="mt-2 text-sm font-medium text-ink">{count}</p>}
         {pages && <p className="mt-2 text-sm font-medium text-amber-800">{pages}</p>}
       </div>

@@ -12,6 +12,12 @@ export function Notice({ toast }: { toast: Toast }) {
         toast.tone === "ok" ? "bg-ink text-paper" : "bg-amber-700 text-white",
       )}
     >
+      {/* A name in another script or with direction marks of its own never turns the message round. */}
+      {toast.fileName !== undefined && (
+        <>
+          <bdi>{toast.fileName}</bdi>:{" "}
+        </>
+      )}
       {toast.message}
     </div>
   );

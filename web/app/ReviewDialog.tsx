@@ -42,7 +42,7 @@ export function ReviewDialog({ candidate, shownLabel, printUrls, onShowLabel, on
           <h2 id="review-title" className="mt-1 font-display text-xl font-semibold text-ink">
             Review label
           </h2>
-          <p className="mt-1 text-sm wrap-anywhere text-ink/55">{candidate.fileName}</p>
+          <p className="mt-1 text-sm wrap-anywhere text-ink/55"><bdi>{candidate.fileName}</bdi></p>
         </div>
         <button type="button" onClick={onClose} className="rounded-lg px-3 py-1.5 text-sm text-ink/50 transition hover:bg-ink/5 hover:text-ink">
           Close

@@ -1,3 +1,4 @@
+import { isolated } from "../shared/names";
 import { describe, expect, it } from "vitest";
 import type { ExtractionResult, LabelCandidate, Toast } from "../shared/types";
 import { type ControllerEvent, type ControllerState, idleStatus, initialState, type Step, step } from "./controller";
@@ -31,37 +32,37 @@ const names = (state: ControllerState) => ({
 describe("the controller", () => {
   it.each<[string, ControllerEvent[], ReturnType<typeof names>, string, Step["effects"]]>([
     ["three files: the first is checked, the others wait", [added(a, b, c)],
-      { queue: ["b.pdf", "c.pdf"], checking: "a.pdf", offered: null }, "Checking a.pdf…", [{ type: "extract", file: a }]],
+      { queue: ["b.pdf", "c.pdf"], checking: "a.pdf", offered: null }, `Checking ${isolated("a.pdf")}…`, [{ type: "extract", file: a }]],
     ["a label found is offered and the queue waits", [added(a, b), found(a)],
-      { queue: ["b.pdf"], checking: null, offered: "a.pdf" }, "Label ready · a.pdf", []],
+      { queue: ["b.pdf"], checking: null, offered: "a.pdf" }, `Label ready · ${isolated("a.pdf")}`, []],
     ["a refused file: a warning, and on to the next", [added(a, b), { type: "extracted", result: refused(a), autoPrint: false }],
-      { queue: [], checking: "b.pdf", offered: null }, "Checking b.pdf…", [{ type: "extract", file: b }]],
+      { queue: [], checking: "b.pdf", offered: null }, `Checking ${isolated("b.pdf")}…`, [{ type: "extract", file: b }]],
     ["the last file refused: waiting", [added(a), { type: "extracted", result: refused(a), autoPrint: false }],
       { queue: [], checking: null, offered: null }, "Waiting for the next label PDF", []],
     ["automatic printing prints and goes on", [added(a, b), found(a, true)],
-      { queue: [], checking: "b.pdf", offered: null }, "Checking b.pdf…", [printOf(a), { type: "extract", file: b }]],
+      { queue: [], checking: "b.pdf", offered: null }, `Checking ${isolated("b.pdf")}…`, [printOf(a), { type: "extract", file: b }]],
     ["automatic printing of the last file leaves its name in the status", [added(a), found(a, true)],
-      { queue: [], checking: null, offered: null }, "Label ready · a.pdf", [printOf(a)]],
+      { queue: [], checking: null, offered: null }, `Label ready · ${isolated("a.pdf")}`, [printOf(a)]],
     ["print now prints the offered label and goes on", [added(a, b), found(a), { type: "print" }],
-      { queue: [], checking: "b.pdf", offered: null }, "Checking b.pdf…", [printOf(a), { type: "extract", file: b }]],
+      { queue: [], checking: "b.pdf", offered: null }, `Checking ${isolated("b.pdf")}…`, [printOf(a), { type: "extract", file: b }]],
     ["print now with nothing queued: idle", [added(a), found(a), { type: "print" }],
       { queue: [], checking: null, offered: null }, idleStatus, [printOf(a)]],
     ["print with nothing offered does nothing", [{ type: "print" }],
       { queue: [], checking: null, offered: null }, idleStatus, []],
     ["cancel leaves the file alone and goes on", [added(a, b), found(a), { type: "cancel" }],
-      { queue: [], checking: "b.pdf", offered: null }, "Checking b.pdf…", [{ type: "extract", file: b }]],
+      { queue: [], checking: "b.pdf", offered: null }, `Checking ${isolated("b.pdf")}…`, [{ type: "extract", file: b }]],
     ["cancel with nothing queued", [added(a), found(a), { type: "cancel" }],
       { queue: [], checking: null, offered: null }, "Left file alone · waiting for the next label", []],
     ["a file arriving while one is checked waits", [added(a), added(b)],
-      { queue: ["b.pdf"], checking: "a.pdf", offered: null }, "Checking a.pdf…", []],
+      { queue: ["b.pdf"], checking: "a.pdf", offered: null }, `Checking ${isolated("a.pdf")}…`, []],
     ["a watched file while a label is offered is checked at once", [added(a), found(a), added(b)],
-      { queue: [], checking: "b.pdf", offered: "a.pdf" }, "Checking b.pdf…", [{ type: "extract", file: b }]],
+      { queue: [], checking: "b.pdf", offered: "a.pdf" }, `Checking ${isolated("b.pdf")}…`, [{ type: "extract", file: b }]],
     ["and the label it gives replaces the offered one", [added(a), found(a), added(b), found(b)],
-      { queue: [], checking: null, offered: "b.pdf" }, "Label ready · b.pdf", []],
+      { queue: [], checking: null, offered: "b.pdf" }, `Label ready · ${isolated("b.pdf")}`, []],
     ["a sheet of three labels prints all three in one job", [added(a), found(a, false, 3), { type: "print" }],
       { queue: [], checking: null, offered: null }, idleStatus, [printOf(a, 3)]],
     ["and so does automatic printing", [added(a), found(a, true, 3)],
-      { queue: [], checking: null, offered: null }, "Label ready · a.pdf", [printOf(a, 3)]],
+      { queue: [], checking: null, offered: null }, `Label ready · ${isolated("a.pdf")}`, [printOf(a, 3)]],
   ])("%s", (_, events, expected, status, effects) => {
     const last = run(events);
     expect(names(last.state)).toEqual(expected);
@@ -71,7 +72,7 @@ describe("the controller", () => {
 
   it("gives notices for a refusal and a print, and lets only the expired one go", () => {
     const warned = run([added(a), { type: "extracted", result: refused(a), autoPrint: false }]).state;
-    expect(warned.toast).toEqual({ tone: "warn", message: "a.pdf: Not a PDF file" });
+    expect(warned.toast).toEqual({ tone: "warn", fileName: "a.pdf", message: "Not a PDF file" });
     const printed = run([added(a), found(a), { type: "print" }]).state;
     expect(printed.toast).toEqual({ tone: "ok", message: "Print dialog opened" });
 

@@ -1,6 +1,7 @@
 // The controller's rules as a pure function: the page state and an event in, the next state and
 // the effects to run out. The queue is drained one file at a time; a label found is offered and
 // stops the draining until it is printed or left alone, unless automatic printing is on.
+import { isolated } from "../shared/names";
 import type { ExtractionResult, LabelCandidate, Toast } from "../shared/types";
 
 export const idleStatus = "Drop a PDF or watch your Downloads folder";
@@ -59,7 +60,7 @@ function drain({ state, effects }: Step): Step {
   if (state.checking || state.queue.length === 0) return { state, effects };
   const [file, ...rest] = state.queue;
   return {
-    state: { ...state, queue: rest, checking: file, status: `Checking ${file.name}…` },
+    state: { ...state, queue: rest, checking: file, status: `Checking ${isolated(file.name)}…` },
     effects: [...effects, { type: "extract", file }],
   };
 }
@@ -72,7 +73,7 @@ export function step(state: ControllerState, event: ControllerEvent): Step {
       const { result } = event;
       const done = { ...state, checking: null };
       if (!result.ok) {
-        const toast: Toast = { tone: "warn", message: `${result.fileName}: ${result.reason}` };
+        const toast: Toast = { tone: "warn", fileName: result.fileName, message: result.reason };
         return drain({ state: { ...done, toast, status: "Waiting for the next label PDF" }, effects: [] });
       }
       const offered = {
@@ -81,7 +82,7 @@ export function step(state: ControllerState, event: ControllerEvent): Step {
         reviewing: false,
         shownLabel: 0,
         printUrls: null,
-        status: `Label ready · ${result.candidate.fileName}`,
+        status: `Label ready · ${isolated(result.candidate.fileName)}`,
       };
       if (!event.autoPrint) return { state: offered, effects: [] };
       return drain({

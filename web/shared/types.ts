@@ -69,5 +69,7 @@ export interface Settings {
 
 export interface Toast {
   tone: "ok" | "warn";
+  /** The file the notice is about, shown before the message and set apart from its direction. */
+  fileName?: string;
   message: string;
 }
