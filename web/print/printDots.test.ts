@@ -1,7 +1,7 @@
 import { inflateSync } from "node:zlib";
 import { describe, expect, it } from "vitest";
 import { bilevelPng } from "./bilevelPng";
-import { boxFilter, dotGrid, isBlackDot, toBilevel } from "./printDots";
+import { boxFilter, dotGrid, hasBlackDots, isBlackDot, stretchedToInk, toBilevel } from "./printDots";
 
 /** A width × height grey raster from a function of the position. */
 const raster = (width: number, height: number, level: (x: number, y: number) => number) =>
@@ -65,5 +65,28 @@ describe("the printer's dots", () => {
     const idat = png.subarray(41, 41 + view.getUint32(33));
     const rows = inflateSync(idat);
     expect([...rows]).toEqual([0, 0b01111111, 0b10111111, 0, 0b10111111, 0b10111111, 0, 0b11011111, 0b10111111]);
+  });
+
+  // Bars of a label's ink on white paper, 4 dots wide with 4 of paper between, grey levels of
+  // the ink as composited: yellow (255, 255, 0) is 226, 0.82 grey 209, a light blue (150, 200,
+  // 255) 196; black ink stays as it was.
+  it.each([
+    ["black ink", 0],
+    ["dark grey ink", 90],
+    ["light blue ink", 196],
+    ["0.82 grey ink", 209],
+    ["yellow ink", 226],
+  ] as const)("%s prints its bars black and its paper white", (_, ink) => {
+    const grey = raster(64, 16, (x) => (x % 8 < 4 ? ink : 255));
+    const image = toBilevel(stretchedToInk(grey), 64, 16);
+    expect(hasBlackDots(image)).toBe(true);
+    for (const x of [0, 3, 8, 11]) expect(isBlackDot(image, x, 5)).toBe(true);
+    for (const x of [4, 7, 12, 15]) expect(isBlackDot(image, x, 5)).toBe(false);
+  });
+
+  it("a raster without ink is left white and has no black dot", () => {
+    const grey = raster(16, 16, () => 255);
+    expect(stretchedToInk(grey)).toBe(grey);
+    expect(hasBlackDots(toBilevel(grey, 16, 16))).toBe(false);
   });
 });

@@ -88,6 +88,36 @@ function isFlat(grey: ArrayLike<number>, width: number, height: number, x: numbe
   return true;
 }
 
+/** Ink lighter than this grey level at its darkest (a yellow, light grey or light blue label) is drawn darker before the cut. */
+export const lightInkLevel = 96;
+/** The darkest ink is read as this share of the ink pixels: a few stray dark dots do not count. */
+const darkestShare = 0.02;
+
+/**
+ * The grey levels with the label's own ink made as dark as black ink: where even its darkest
+ * ink is lighter than `lightInkLevel` (yellow or light grey print, which the half-grey cut would
+ * turn to paper), every level is stretched so that the darkest ink lands on black and paper stays
+ * white. Labels of dark ink are given back as they are.
+ */
+export function stretchedToInk(grey: Uint8ClampedArray): Uint8ClampedArray {
+  const histogram = new Uint32Array(256);
+  for (let i = 0; i < grey.length; i++) histogram[grey[i]]++;
+  // Ink: anything clearly off the white paper.
+  let inkPixels = 0;
+  for (let v = 0; v < 240; v++) inkPixels += histogram[v];
+  if (inkPixels === 0) return grey;
+  let darkest = 0;
+  for (let seen = 0; darkest < 240 && seen + histogram[darkest] <= darkestShare * inkPixels; darkest++) seen += histogram[darkest];
+  if (darkest <= lightInkLevel) return grey;
+  const scale = 255 / (255 - darkest);
+  return grey.map((level) => 255 - Math.min(255, (255 - level) * scale));
+}
+
+/** Whether the bilevel image has a black dot anywhere. */
+export function hasBlackDots({ bits }: Bilevel): boolean {
+  return bits.some((byte) => byte !== 0);
+}
+
 /** One bit a dot, rows packed from the most significant bit and padded to whole bytes; a set bit is a black dot. */
 export interface Bilevel {
   width: number;

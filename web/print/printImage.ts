@@ -7,7 +7,13 @@ import { fitOnLabel, type Size } from "../shared/labelFit";
 import { nextTask } from "../shared/nextTask";
 import type { PrinterDpi } from "../shared/types";
 import { bilevelPngUrl } from "./bilevelPng";
-import { boxFilter, dotGrid, greyLevels, toBilevel } from "./printDots";
+import { type Bilevel, boxFilter, dotGrid, greyLevels, hasBlackDots, stretchedToInk, toBilevel } from "./printDots";
+
+/** The dots as a PNG; a print without a black dot is never handed on (it would waste a label). */
+async function printedUrl(dots: Bilevel): Promise<string> {
+  if (!hasBlackDots(dots)) throw new Error("The label prints no black dot");
+  return bilevelPngUrl(dots);
+}
 
 function pixelsOf(canvas: HTMLCanvasElement): Uint8ClampedArray {
   const context = canvas.getContext("2d");
@@ -19,7 +25,7 @@ function pixelsOf(canvas: HTMLCanvasElement): Uint8ClampedArray {
 export async function pageCropPrintUrl(renderOnGrid: (grid: Size) => Promise<HTMLCanvasElement>, dpi: PrinterDpi): Promise<string> {
   const grid = dotGrid(dpi);
   const canvas = await renderOnGrid(grid);
-  return bilevelPngUrl(toBilevel(greyLevels(pixelsOf(canvas), grid.width * grid.height), grid.width, grid.height));
+  return printedUrl(toBilevel(stretchedToInk(greyLevels(pixelsOf(canvas), grid.width * grid.height)), grid.width, grid.height));
 }
 
 /** A cropped label image, already upright, fitted as on the label raster and averaged into the dots. */
@@ -31,5 +37,5 @@ export async function imagePrintUrl(upright: HTMLCanvasElement, dpi: PrinterDpi)
   await nextTask();
   const grey = boxFilter(levels, width, height, grid, fit);
   await nextTask();
-  return bilevelPngUrl(toBilevel(grey, grid.width, grid.height));
+  return printedUrl(toBilevel(stretchedToInk(grey), grid.width, grid.height));
 }

@@ -1,7 +1,7 @@
-import { PDFDocument } from "pdf-lib";
+import { PDFDocument, rgb } from "pdf-lib";
 import { getDocument, type PDFPageProxy } from "pdfjs-dist";
 import { beforeAll, describe, expect, inject, it, vi } from "vitest";
-import type { Barcode } from "../testing/barcodes";
+import { type Barcode, darkRuns, moduleGrid } from "../testing/barcodes";
 import { readBarcodes } from "../testing/barcodeReader";
 import { fourA6SheetPdf, scannedSheetPdf } from "../testing/carrierPdfs";
 import { ccittCodes } from "../testing/ccittLabel";
@@ -192,6 +192,36 @@ describe("which image becomes the label", () => {
       { pixels: "gray", width: 600, height: 400, at: [432, 288, 100, 450], data: solidBlack(600, 400) },
     ]);
     expect(isWhite(await centre(await extractLabel(pdfFile(bytes))))).toBe(true);
+  });
+});
+
+describe("a label printed in light ink", () => {
+  // A 4 × 6 inch label on Letter, its frame, text and Code 128 all in one colour.
+  async function lightLabelPdf(colour: [number, number, number]): Promise<{ bytes: Uint8Array; barcode: Barcode }> {
+    const barcode: Barcode = { symbology: "code128", text: "LIGHT0042INK" };
+    const doc = await PDFDocument.create();
+    const page = doc.addPage(letter);
+    const color = rgb(...colour);
+    page.drawRectangle({ x: 162, y: 180, width: 288, height: 432, borderColor: color, borderWidth: 2 });
+    page.drawText("SHIP TO: 12 HARBOUR ROAD", { x: 180, y: 560, size: 14, color });
+    const grid = moduleGrid(barcode);
+    for (const [column, , length] of darkRuns(grid)) page.drawRectangle({ x: 170 + column * 1.2, y: 260, width: length * 1.2, height: 80, color });
+    return { bytes: await doc.save(), barcode };
+  }
+
+  it.each([
+    ["yellow", [1, 1, 0]],
+    ["0.82 grey", [0.82, 0.82, 0.82]],
+    ["light blue", [0.6, 0.78, 1]],
+  ] as [string, [number, number, number]][])("%s ink prints black on the printer's dots, and its code reads", async (_, colour) => {
+    const { bytes, barcode } = await lightLabelPdf(colour);
+    const result = await extractLabel(pdfFile(bytes));
+    if (!result.ok) throw new Error(result.reason);
+    const [url] = await result.candidate.printImages;
+    const dots = await canvasFromUrl(url);
+    // The printer's own 203 dpi dots, not the preview that stands in when they cannot be made.
+    expect([dots.width, dots.height]).toEqual([812, 1218]);
+    expect(readBarcodes(dots.getContext("2d")!.getImageData(0, 0, dots.width, dots.height).data, dots.width, dots.height)).toContainEqual(barcode);
   });
 });
 
