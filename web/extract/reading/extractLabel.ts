@@ -67,6 +67,9 @@ async function pageCropLabels(page: PDFPageProxy, whyBlank: () => Promise<string
   };
 }
 
+/** The fewest places of barcode ink that make a part beside a label image coded: a slip's code shows in 20 or more. */
+export const fewestSeedsBeside = 4;
+
 /**
  * The label image's pages followed by a page for each coded part the sheet holds beside the image
  * (a packing or return slip, a receipt): the page rendered with the image painted white is
@@ -76,9 +79,13 @@ async function pageCropLabels(page: PDFPageProxy, whyBlank: () => Promise<string
  */
 async function withPartsBeside(labels: FinishedLabels, page: PDFPageProxy, boxPt: [number, number, number, number], signal: AbortSignal, searcher: LabelSearcher): Promise<FinishedLabels> {
   const beside = await renderPageWithout(page, pageCropScale, boxPt);
-  const { crops, whole } = await findLabelCrops(beside, pageCropScale * 72, signal, searcher);
+  const found = await findLabelCrops(beside, pageCropScale * 72, signal, searcher);
   beside.width = 0;
-  if (!crops.length || whole === "no codes") return labels;
+  if (found.whole === "no codes") return labels;
+  // A part prints only where barcode ink shows in several places, as a real code's does; a big
+  // letter or a logo looks like a code in one or two.
+  const crops = found.crops.filter((_, k) => (found.codeSeeds?.[k] ?? 0) >= fewestSeedsBeside);
+  if (!crops.length) return labels;
   const render = (crop: Rect, grid?: Size) => renderCropOnLabel(page, pageCropScale, crop, grid);
   return {
     ...labels,

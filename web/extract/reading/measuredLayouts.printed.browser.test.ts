@@ -13,7 +13,6 @@ beforeAll(() => configurePdfEngine());
 const open: Record<string, string[]> = {
   l018: ["label codes not read on a page of its own"],
   l034: ["page without a code read"],
-  l039: ["page without a code read"],
 };
 
 describe("measured layouts printed", () => {

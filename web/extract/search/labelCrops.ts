@@ -14,6 +14,8 @@ export interface LabelCrops {
   crops: Rect[];
   /** Why the sheet prints whole, when it has ink and no labels were taken out of it. */
   whole?: WholeSheetReason;
+  /** For each crop, how many places of barcode ink it holds: a real code shows in many, a big letter in one or two. */
+  codeSeeds?: number[];
 }
 
 /** The label crops of a width × height render at `pxPerInch`, from its RGBA pixels; a scan turned a little on the glass is searched turned back. */
@@ -37,5 +39,9 @@ function levelCropsOf(pixels: Uint8ClampedArray, width: number, height: number, 
   const codes = findCodeSeeds(map, pxPerInch);
   const { labels, whole } = findLabelBlocks({ map, cellsPerInch: pxPerInch / cellSize, codes }, all);
   const blocks = labels.length ? labels : [all];
-  return { crops: blocks.map((cells) => cropRect(map.pixelBounds(cells)!, width, height)), ...(whole && { whole }) };
+  return {
+    crops: blocks.map((cells) => cropRect(map.pixelBounds(cells)!, width, height)),
+    codeSeeds: blocks.map((cells) => codes.inside(cells)),
+    ...(whole && { whole }),
+  };
 }
