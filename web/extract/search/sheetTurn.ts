@@ -3,18 +3,21 @@
 // on the raster turned back; its crops are turned again onto the raster as it is.
 import type { Rect } from "../../shared/labelFit";
 
-/** The turns tried, in degrees: each way up to this, in steps of `turnStep`. */
+/** The turns tried, in degrees: each way up to this, in steps of `turnStep`; one found at the end is not taken. */
 export const largestTurn = 2.5;
 export const turnStep = 0.25;
-/** A turn is set right only when its lines stand this much sharper than the raster as it is. */
+/** A turn is set right only when its rows and columns together stand this much sharper than the raster as it is. */
 export const sharperShare = 1.05;
 /** Pixels read for the estimate: one in this many along each side. */
 const sampleStep = 3;
 
 /**
- * How far the raster's lines of ink are turned, in degrees (clockwise as viewed), or 0: the turn
- * whose rows of ink, projected across the page, stand sharpest (the sum of the squared row counts
- * is largest), when that is clearly sharper than with no turn. `isInk(i)` tells pixel i.
+ * How far the raster's lines of ink are turned, in degrees (clockwise as viewed), or 0. Each turn
+ * tried is scored by how much sharper than with no turn the ink's rows stand projected across the
+ * page, plus the same for its columns projected down it (the sum of the squared counts): a turned
+ * sheet tilts both its lines of text and its upright edges. The best turn is taken when it beats
+ * no turn clearly and lies inside the range tried, not at its end, where a page of turned labels
+ * can peak without being turned. `isInk(i)` tells pixel i.
  */
 export function turnOf(isInk: (i: number) => boolean, width: number, height: number): number {
   const xs: number[] = [];
@@ -28,25 +31,27 @@ export function turnOf(isInk: (i: number) => boolean, width: number, height: num
     }
   }
   if (xs.length < 100) return 0;
-  const rows = new Float64Array(Math.ceil((height + width) / sampleStep) + 2);
-  const sharpness = (degrees: number) => {
+  const bins = new Float64Array(Math.ceil((height + width) / sampleStep) + 2);
+  // Rows: a pixel (x, y) of a level line turned clockwise by `degrees` lies on row y − x·tan;
+  // columns: one of an upright line, on column x + y·tan.
+  const sharpness = (degrees: number, rows: boolean) => {
     const t = Math.tan((degrees * Math.PI) / 180);
-    rows.fill(0);
-    // A pixel (x, y) of a line turned clockwise by `degrees` lies on row y − x·tan.
-    const offset = Math.abs(t) * width;
-    for (let k = 0; k < xs.length; k++) rows[Math.floor((ys[k] - xs[k] * t + offset) / sampleStep)]++;
+    bins.fill(0);
+    const offset = Math.abs(t) * Math.max(width, height);
+    for (let k = 0; k < xs.length; k++) bins[Math.floor(((rows ? ys[k] - xs[k] * t : xs[k] + ys[k] * t) + offset) / sampleStep)]++;
     let sum = 0;
-    for (const n of rows) sum += n * n;
+    for (const n of bins) sum += n * n;
     return sum;
   };
-  const level = sharpness(0);
-  let [best, bestAt] = [level, 0];
+  const [rowsLevel, columnsLevel] = [sharpness(0, true), sharpness(0, false)];
+  const score = (degrees: number) => sharpness(degrees, true) / rowsLevel + sharpness(degrees, false) / columnsLevel;
+  let [best, bestAt] = [2, 0];
   for (let d = -largestTurn; d <= largestTurn + 1e-9; d += turnStep) {
     if (Math.abs(d) < 1e-9) continue;
-    const s = sharpness(d);
+    const s = score(d);
     if (s > best) [best, bestAt] = [s, d];
   }
-  return best >= sharperShare * level ? bestAt : 0;
+  return best >= 2 * sharperShare && Math.abs(bestAt) < largestTurn - 1e-9 ? bestAt : 0;
 }
 
 /** The RGBA raster turned by −`degrees` about its centre (undoing a clockwise turn), white where nothing lands. */
