@@ -37,6 +37,7 @@ let container: HTMLDivElement;
 // The app with stubbed services: extractions wait until the test settles them.
 function mount(stored?: string) {
   localStorage.clear();
+  document.cookie = "parcelot-printer-dpi=; Max-Age=0; Path=/";
   if (stored !== undefined) localStorage.setItem(settingsKey, stored);
   const pending: { file: File; printerDpi: number; settle: (result: ExtractionResult) => void }[] = [];
   const prints: (readonly string[])[] = [];

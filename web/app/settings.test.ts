@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { loadSettings, saveSettings, settingsKey } from "./settings";
+import { type CookieJar, loadSettings, printerDpiCookie, saveSettings, settingsKey } from "./settings";
 
 describe("settings storage", () => {
   const memory = (initial?: string) => {
@@ -34,5 +34,27 @@ describe("settings storage", () => {
     const { data, storage } = memory();
     saveSettings({ autoPrint: true, printerDpi: 300, zoom: 2 }, storage);
     expect(data.get(settingsKey)).toBe('{"autoPrint":true,"printerDpi":300,"zoom":2}');
+  });
+
+  describe("the resolution remembered in a cookie across runs", () => {
+    const jar = (text: string): CookieJar & { written: string[] } => {
+      const written: string[] = [];
+      return { written, read: () => text, write: (cookie) => void written.push(cookie) };
+    };
+    it.each([
+      ["a new run: nothing stored, the cookie says 300", undefined, `${printerDpiCookie}=300`, 300],
+      ["the cookie is the latest choice and wins over storage", '{"printerDpi":203}', `other=1; ${printerDpiCookie}=300`, 300],
+      ["no cookie: the stored resolution", '{"printerDpi":300}', "", 300],
+      ["a cookie with a resolution no printer has", '{"printerDpi":300}', `${printerDpiCookie}=600`, 300],
+      ["a cookie of text", undefined, `${printerDpiCookie}=fast`, 203],
+    ] as const)("%s", (_, stored, cookie, dpi) => {
+      expect(loadSettings(memory(stored).storage, jar(cookie)).printerDpi).toBe(dpi);
+    });
+
+    it("is written, for a year and this host's every path, whenever the settings are", () => {
+      const cookies = jar("");
+      saveSettings({ autoPrint: false, printerDpi: 300 }, memory().storage, cookies);
+      expect(cookies.written).toEqual([`${printerDpiCookie}=300; Max-Age=31536000; Path=/; SameSite=Strict`]);
+    });
   });
 });

@@ -90,6 +90,19 @@ test("a sheet of four labels: the prompt counts them, Review steps through them 
   await expect(notice(page)).toHaveText("Print dialog opened");
 });
 
+test("the printer's resolution chosen in one run is the one of the next, on its new port", async ({ page }) => {
+  await page.goto(launcher.url);
+  await page.getByRole("radio", { name: "300 dpi" }).check();
+  const next = await startLauncher();
+  try {
+    expect(new URL(next.url).port).not.toBe(new URL(launcher.url).port);
+    await page.goto(next.url);
+    await expect(page.getByRole("radio", { name: "300 dpi" })).toBeChecked();
+  } finally {
+    expect(await next.stop()).toBe(0);
+  }
+});
+
 test("the same file chosen twice in a row is taken both times", async ({ page }) => {
   await page.goto(launcher.url);
   const file = { name: "label.pdf", mimeType: "application/pdf", buffer: Buffer.from(await imagesPdf([{ pixels: "gray", width: 400, height: 600, at: labelAt }])) };
