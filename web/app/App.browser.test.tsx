@@ -224,6 +224,28 @@ describe("the queue", () => {
     expect(app.dialog()).toBeNull();
   });
 
+  it("takes a file dropped on the prompt's backdrop into the queue, and does nothing with a drop that is not a file", async () => {
+    const app = mount();
+    await app.drop(pdf("a.pdf"));
+    await app.settle(ok("a.pdf"));
+    const backdrop = app.dialog()!;
+    const dropOn = async (target: Element, data: DataTransfer) => {
+      const event = new DragEvent("drop", { dataTransfer: data, bubbles: true, cancelable: true });
+      await act(async () => void target.dispatchEvent(event));
+      return event.defaultPrevented;
+    };
+    const text = new DataTransfer();
+    text.setData("text/plain", "not a file");
+    expect(await dropOn(backdrop, text)).toBe(false);
+    const files = new DataTransfer();
+    files.items.add(pdf("b.pdf"));
+    // Handled, so the browser does not open the PDF in place of the page.
+    expect(await dropOn(backdrop, files)).toBe(true);
+    // The prompt stays; the dropped file is being read, as one dropped on the drop zone would be.
+    expect(app.dialog()?.textContent).toContain("a.pdf");
+    expect(app.waiting()).toEqual(["b.pdf"]);
+  });
+
   it("says that only the first page of a PDF of several is read, in the prompt and in the review", async () => {
     const app = mount();
     await app.drop(pdf("two.pdf"));

@@ -69,6 +69,29 @@ export function App({ services = browserServices }: { services?: AppServices }) 
   const notify = (tone: "ok" | "warn", message: string) => dispatch({ type: "notify", tone, message });
   const handleFiles = (files: ArrayLike<File>) => dispatch({ type: "filesAdded", files: Array.from(files) });
 
+  // Files dropped anywhere on the page, a dialog's backdrop included, join the queue as drops on
+  // the drop zone do, rather than being opened by the browser in place of the page. The drop
+  // zone's own drops are handled before they reach the window; a drag of anything but files is
+  // left to the browser.
+  useEffect(() => {
+    const carriesFiles = (event: DragEvent) => event.dataTransfer?.types.includes("Files") === true;
+    const over = (event: DragEvent) => {
+      if (carriesFiles(event)) event.preventDefault();
+    };
+    const drop = (event: DragEvent) => {
+      if (event.defaultPrevented || !carriesFiles(event)) return;
+      event.preventDefault();
+      const files = event.dataTransfer?.files;
+      if (files && files.length > 0) dispatch({ type: "filesAdded", files: Array.from(files) });
+    };
+    window.addEventListener("dragover", over);
+    window.addEventListener("drop", drop);
+    return () => {
+      window.removeEventListener("dragover", over);
+      window.removeEventListener("drop", drop);
+    };
+  }, [dispatch]);
+
   const toggleWatching = async () => {
     if (watching) {
       watcher.current?.stop();

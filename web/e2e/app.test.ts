@@ -1,5 +1,7 @@
 // The whole road through the real launcher: from a dropped or chosen PDF to the print call.
-import { readFileSync } from "node:fs";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { expect, type Page, test } from "@playwright/test";
 import { fourA6SheetPdf } from "../extract/testing/carrierPdfs";
 import { imagesPdf, labelAt } from "../extract/testing/testPdfs";
@@ -100,6 +102,28 @@ test("the printer's resolution chosen in one run is the one of the next, on its 
     await expect(page.getByRole("radio", { name: "300 dpi" })).toBeChecked();
   } finally {
     expect(await next.stop()).toBe(0);
+  }
+});
+
+test("a PDF dragged from the desktop onto the prompt's backdrop is taken, as the browser drops it natively, and the page stays", async ({ page }) => {
+  await page.setViewportSize({ width: 1100, height: 900 });
+  await page.goto(launcher.url);
+  await page.getByRole("button", { name: "Try sample label" }).click();
+  await expect(dialog(page)).toContainText("sample-label.pdf");
+  // A native drag, as from a file manager: the browser itself makes the drop's DataTransfer.
+  const dir = mkdtempSync(join(tmpdir(), "parcelot-drag-"));
+  try {
+    const path = join(dir, "dragged-label.pdf");
+    writeFileSync(path, await imagesPdf([{ pixels: "gray", width: 400, height: 600, at: labelAt }]));
+    const cdp = await page.context().newCDPSession(page);
+    const data = { items: [], files: [path], dragOperationsMask: 1 };
+    // A corner of the backdrop, clear of the prompt's card.
+    for (const type of ["dragEnter", "dragOver", "drop"] as const) await cdp.send("Input.dispatchDragEvent", { type, x: 20, y: 20, data });
+    // As a watched file would, it is read at once and its label takes the prompt's place.
+    await expect(dialog(page)).toContainText("dragged-label.pdf");
+    expect(page.url()).toBe(launcher.url);
+  } finally {
+    rmSync(dir, { recursive: true, force: true });
   }
 });
 
