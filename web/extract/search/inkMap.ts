@@ -118,7 +118,7 @@ export function countIn(sums: Uint32Array, columns: number, { left, top, right, 
 }
 
 /** Whether a pixel word is ink, by the whitespace crop's test with the paper's threshold `ink`. */
-function isInk(p: number, ink: number): boolean {
+export function isInk(p: number, ink: number): boolean {
   if (p === white) return false;
   const alpha = p >>> 24;
   return alpha > visibilityThreshold && ((p & 0xff) < ink || ((p >> 8) & 0xff) < ink || ((p >> 16) & 0xff) < ink);
@@ -153,10 +153,11 @@ function leaveOutDashedLines(words: Int32Array, width: number, height: number, c
 }
 
 /**
- * The ink map of an RGBA raster, with the ink test of the whitespace crop. Given the raster's
- * resolution, it leaves dashed cut lines out of the ink.
+ * The ink map of an RGBA raster, with the ink test of the whitespace crop against the paper's
+ * threshold (`paperInk`, read from the raster unless given). Given the raster's resolution, it
+ * leaves dashed cut lines out of the ink.
  */
-export function inkMap(rgba: Uint8ClampedArray | Uint8Array, width: number, height: number, pxPerInch?: number): InkMap {
+export function inkMap(rgba: Uint8ClampedArray | Uint8Array, width: number, height: number, pxPerInch?: number, paperInk?: number): InkMap {
   const columns = Math.ceil(width / cellSize);
   const rows = Math.ceil(height / cellSize);
   // A cell holds at most 16 ink pixels.
@@ -165,7 +166,7 @@ export function inkMap(rgba: Uint8ClampedArray | Uint8Array, width: number, heig
   const dark = new Uint8Array((width * height + 7) >> 3);
   const words = new Int32Array(rgba.buffer, rgba.byteOffset, width * height);
   // A scan's or a tinted page's paper is not ink.
-  const ink = inkThresholdOf(words);
+  const ink = paperInk ?? inkThresholdOf(words);
   countInk(words, width, height, columns, inkCells, dark, ink);
   const dashCells = pxPerInch ? leaveOutDashedLines(words, width, height, columns, pxPerInch, inkCells, ink) : undefined;
   const dashSums = dashCells && { level: cornerSums(dashCells.level, columns, rows), upright: cornerSums(dashCells.upright, columns, rows) };

@@ -11,14 +11,14 @@
 // small coded items alike (stamps), prints whole, and so does one too busy to search in the work
 // allowed. Blocks are rectangles of the ink map's cells.
 import { lookAlike } from "./blockLayout";
+import { fitsHalfSheet, labelStocks, overlap, sides, union } from "./blockGeometry";
 import { wholeLabels } from "./wholeLabels";
 import type { CodeSeeds } from "./barcodeInk";
 import type { InkBounds } from "./inkBounds";
 import type { InkMap } from "./inkMap";
 import type { WholeSheetReason } from "../../shared/types";
 
-/** Label stock, short and long side in inches: 4 × 6 inches, and A6 (105 × 148 mm). */
-export const labelStocks: readonly [number, number][] = [[4, 6], [105 / 25.4, 148 / 25.4]];
+export { labelStocks };
 /** How far a label's ink box may fall short of, or overshoot, its stock's sides. */
 export const shortSideRange = [0.8, 1.1] as const;
 export const longSideRange = [0.65, 1.1] as const;
@@ -114,12 +114,6 @@ class Work {
   }
 }
 
-const sides = (b: InkBounds) => {
-  const w = b.right - b.left + 1;
-  const h = b.bottom - b.top + 1;
-  return [Math.min(w, h), Math.max(w, h)];
-};
-
 export function isLabelSized(block: InkBounds, cellsPerInch: number): boolean {
   const [short, long] = sides(block);
   return labelStocks.some(([s, l]) =>
@@ -131,13 +125,6 @@ export function isLabelSized(block: InkBounds, cellsPerInch: number): boolean {
 function isSmallerThan(block: InkBounds, [short, long]: readonly [number, number], cellsPerInch: number): boolean {
   const [s, l] = sides(block);
   return s < short * cellsPerInch || l < long * cellsPerInch;
-}
-
-/** Whether the block fits in half the sheet the map covers. */
-function fitsHalfSheet(block: InkBounds, map: InkMap): boolean {
-  const [pageShort, pageLong] = [Math.min(map.columns, map.rows), Math.max(map.columns, map.rows)];
-  const [short, long] = sides(block);
-  return short <= pageLong / 2 && long <= pageShort;
 }
 
 /** The block's gutters along one direction, widest first: runs of blank lines, thin separators counted as blank. */
@@ -342,14 +329,6 @@ function weighedAsLabel(search: Pass, work: Work, block: InkBounds, smallest = s
   return split && !linedUp(split.direction, split.pieces) ? { ...label, scattered: 1 } : label;
 }
 
-/** The union of blocks tight to their ink: tight to the ink of all of them. */
-const union = (a: InkBounds, b: InkBounds): InkBounds => ({
-  left: Math.min(a.left, b.left),
-  top: Math.min(a.top, b.top),
-  right: Math.max(a.right, b.right),
-  bottom: Math.max(a.bottom, b.bottom),
-});
-
 /**
  * The best labels in a block: the block as one label, or, along either direction, its pieces in
  * order, each run of them taken either as one label or, for a single piece, as that piece's own
@@ -507,9 +486,6 @@ function copiesIn(search: BlockSearch, work: Work, block: InkBounds): InkBounds[
   if (!areAlike(pieces) || !pieces.every((piece) => search.codes.inside(piece) > 0) || !lookAlike(search.map, pieces)) return undefined;
   return pieces.flatMap((piece) => copiesIn(search, work, piece) ?? [piece]);
 }
-
-/** Whether two blocks share a cell. */
-const overlap = (a: InkBounds, b: InkBounds) => a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
 
 /**
  * The label grown over the ink that stands within `closeInkIn` of it, and over what stands that

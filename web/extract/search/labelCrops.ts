@@ -1,7 +1,7 @@
 // The crops of a sheet's labels from the pixels of its render: the ink map, the barcode ink and the
 // block search, with no canvas or page: it runs in a worker as well as here.
 import { findCodeSeeds } from "./barcodeInk";
-import { cellSize, inkMap } from "./inkMap";
+import { cellSize, inkMap, isInk } from "./inkMap";
 import type { WholeSheetReason } from "../../shared/types";
 import { findLabelBlocks } from "./labelBlocks";
 import type { Rect } from "../../shared/labelFit";
@@ -22,18 +22,16 @@ export interface LabelCrops {
 export function labelCropsOf(pixels: Uint8ClampedArray, width: number, height: number, pxPerInch: number): LabelCrops {
   const words = new Int32Array(pixels.buffer, pixels.byteOffset, width * height);
   const ink = inkThresholdOf(words);
-  const turn = turnOf((i) => {
-    const p = words[i];
-    return (p >>> 24) > 10 && Math.min(p & 0xff, (p >> 8) & 0xff, (p >> 16) & 0xff) < ink;
-  }, width, height);
-  if (!turn) return levelCropsOf(pixels, width, height, pxPerInch);
+  const turn = turnOf((i) => isInk(words[i], ink), width, height);
+  if (!turn) return levelCropsOf(pixels, width, height, pxPerInch, ink);
+  // The level raster's paper is read again: its corners, where nothing lands, are white.
   const found = levelCropsOf(turnedBack(pixels, width, height, turn), width, height, pxPerInch);
   return { ...found, crops: found.crops.map((crop) => cropTurnedOn(crop, width, height, turn)) };
 }
 
-/** The label crops of a raster whose lines of ink run level. */
-function levelCropsOf(pixels: Uint8ClampedArray, width: number, height: number, pxPerInch: number): LabelCrops {
-  const map = inkMap(pixels, width, height, pxPerInch);
+/** The label crops of a raster whose lines of ink run level; `ink`, its paper's threshold, when already read. */
+function levelCropsOf(pixels: Uint8ClampedArray, width: number, height: number, pxPerInch: number, ink?: number): LabelCrops {
+  const map = inkMap(pixels, width, height, pxPerInch, ink);
   const all = map.tighten({ left: 0, top: 0, right: map.columns - 1, bottom: map.rows - 1 });
   if (!all) return { crops: [] };
   const codes = findCodeSeeds(map, pxPerInch);

@@ -6,6 +6,7 @@
 // wherever nothing parts them. What parts them: a frame round either, a dashed cut line between,
 // another label or a code coming in, the two being copies of one layout, or the whole growing past
 // what one label can be.
+import { contains, fitsHalfSheet, labelStocks, overlap, sides, union } from "./blockGeometry";
 import { lookAlike } from "./blockLayout";
 import type { CodeSeeds } from "./barcodeInk";
 import type { InkBounds } from "./inkBounds";
@@ -27,10 +28,8 @@ export const wholeLabelOptions = {
   spanShare: 0.75,
   /** Dash cells, in inches of a line's length, that make a cut line between two parts. */
   cutLineIn: 0.25,
-  /** Label stock, short and long side in inches. */
-  stocks: [[4, 6], [105 / 25.4, 148 / 25.4]] as readonly [number, number][],
   /**
-   * The share by which a label with its parts may overshoot a stock's sides: express labels of
+   * The share by which a label with its parts may overshoot a label stock's sides: express labels of
    * 3.6 × 7.1 in, a 4.7 × 6 in label with a blank band of 1.7 in across it.
    */
   overshoot: 1.2,
@@ -47,16 +46,6 @@ export interface WholeLabelSearch {
   /** Counts work done, in blobs looked at: the search's own budget, which throws once spent. */
   spend(units: number): void;
 }
-
-const union = (a: InkBounds, b: InkBounds): InkBounds => ({
-  left: Math.min(a.left, b.left), top: Math.min(a.top, b.top), right: Math.max(a.right, b.right), bottom: Math.max(a.bottom, b.bottom),
-});
-const overlap = (a: InkBounds, b: InkBounds) => a.left <= b.right && b.left <= a.right && a.top <= b.bottom && b.top <= a.bottom;
-const contains = (a: InkBounds, b: InkBounds) => b.left >= a.left && b.right <= a.right && b.top >= a.top && b.bottom <= a.bottom;
-const sides = (b: InkBounds) => {
-  const [w, h] = [b.right - b.left + 1, b.bottom - b.top + 1];
-  return [Math.min(w, h), Math.max(w, h)];
-};
 
 /** The blank between two blocks, in cells: along the direction they stand apart in; 0 when they overlap. */
 function gapBetween(a: InkBounds, b: InkBounds): { gap: number; across: "columns" | "rows" | undefined } {
@@ -75,10 +64,10 @@ export function inkBlobs(map: InkMap, cellsPerInch: number): InkBounds[] {
   const reach = Math.max(1, Math.round((wholeLabelOptions.blobJoinIn * cellsPerInch) / 2));
   // Ink cells grown by `reach` each way: cells then join when their ink lies within twice that.
   const grownRows = new Uint8Array(columns * rows);
+  const left = new Uint8Array(columns);
   for (let r = 0; r < rows; r++) {
     // Two sweeps: the nearest ink to the left and to the right within reach.
     let next = Infinity;
-    const left = new Uint8Array(columns);
     let last = -Infinity;
     for (let c = 0; c < columns; c++) {
       if (map.inkInCell(c, r) > 0) last = c;
@@ -90,9 +79,9 @@ export function inkBlobs(map: InkMap, cellsPerInch: number): InkBounds[] {
     }
   }
   const grown = new Uint8Array(columns * rows);
+  const above = new Uint8Array(rows);
   for (let c = 0; c < columns; c++) {
     let last = -Infinity;
-    const above = new Uint8Array(rows);
     for (let r = 0; r < rows; r++) {
       if (grownRows[r * columns + c]) last = r;
       above[r] = r - last <= reach ? 1 : 0;
@@ -165,21 +154,21 @@ export function inkBlobs(map: InkMap, cellsPerInch: number): InkBounds[] {
 /** The joining's work on one sheet: its blobs, and the tests every join must pass. */
 class Joiner {
   private readonly cells = (inches: number) => inches * this.search.cellsPerInch;
+  /** Whether each block looked at is framed, asked once a block. */
+  private readonly framedBlocks = new Map<InkBounds, boolean>();
+  private readonly framed = (block: InkBounds) => {
+    let framed = this.framedBlocks.get(block);
+    if (framed === undefined) this.framedBlocks.set(block, (framed = this.search.framed(block)));
+    return framed;
+  };
 
   constructor(private readonly search: WholeLabelSearch, private blobs: InkBounds[]) {}
 
   /** Within a label stock's sides, give or take its overshoot. */
   private withinStock(block: InkBounds): boolean {
     const [short, long] = sides(block);
-    const { stocks, overshoot } = wholeLabelOptions;
-    return stocks.some(([s, l]) => short <= overshoot * this.cells(s) && long <= overshoot * this.cells(l));
-  }
-
-  private fitsHalfSheet(block: InkBounds): boolean {
-    const { map } = this.search;
-    const [pageShort, pageLong] = [Math.min(map.columns, map.rows), Math.max(map.columns, map.rows)];
-    const [short, long] = sides(block);
-    return short <= pageLong / 2 && long <= pageShort;
+    const { overshoot } = wholeLabelOptions;
+    return labelStocks.some(([s, l]) => short <= overshoot * this.cells(s) && long <= overshoot * this.cells(l));
   }
 
   /**
@@ -231,7 +220,7 @@ class Joiner {
           grew = true;
         }
       }
-      if (others.some((other) => overlap(other, box)) || !this.fitsHalfSheet(box)) return undefined;
+      if (others.some((other) => overlap(other, box)) || !fitsHalfSheet(box, this.search.map)) return undefined;
     }
     return box;
   }
@@ -240,10 +229,10 @@ class Joiner {
    * `a` and `b` as one label, when nothing parts them: no frame, no cut line, no new code, no
    * other label coming in, and no wider apart than a label's inner band, or, for a blob nearer
    * this label than any other, in its column or row with the whole within a stock. Two labels
-   * must line up edge to edge to be one label's parts. A blob is taken in when the whole stays within a label
-   * stock, or, past that (labels of half the sheet), when it lines up with the label edge to edge
-   * or across most of it, or lies within the span of a label already past a stock's size: a
-   * paragraph of instructions under a stock-sized label does none of these.
+   * must line up edge to edge to be one label's parts. A blob is taken in when the whole stays
+   * within a stock, or, past that (labels of half the sheet), when it lines up with the label edge
+   * to edge or across most of it, or lies within the span of a label already past a stock's size:
+   * a paragraph of instructions under a stock-sized label does none of these.
    */
   join(a: InkBounds, b: InkBounds, others: InkBounds[], bothLabels: boolean): InkBounds | undefined {
     const { codes } = this.search;
@@ -273,16 +262,16 @@ class Joiner {
   private withTheRest(label: InkBounds): InkBounds | undefined {
     const { codes } = this.search;
     const rest = this.blobs.filter((blob) => !contains(label, blob));
-    if (!rest.length || rest.some((blob) => this.search.framed(blob) || this.cutLineBetween(label, blob))) return undefined;
+    if (!rest.length || rest.some((blob) => this.framed(blob) || this.cutLineBetween(label, blob))) return undefined;
     const joined = rest.reduce(union, label);
     return this.withinStock(joined) && codes.inside(joined) === codes.inside(label) ? joined : undefined;
   }
 
   /** The labels, parts of one label joined and each grown over the uncoded blobs that are its own. */
   whole(labels: InkBounds[]): InkBounds[] {
-    const { framed, map } = this.search;
+    const { map } = this.search;
     let out = [...labels];
-    const isFramed = new Map(out.map((label) => [label, framed(label)]));
+    const isFramed = new Map(out.map((label) => [label, this.framed(label)]));
     // Copies of one layout, side by side, are labels of their own however near they stand.
     const copies = (a: InkBounds, b: InkBounds) => lookAlike(map, [a, b]);
     for (let joined = true; joined; ) {
@@ -314,7 +303,7 @@ class Joiner {
           .filter((blob) => !contains(box, blob) && !others.some((other) => overlap(other, blob)))
           .sort((p, q) => gapBetween(box, p).gap - gapBetween(box, q).gap);
         for (const blob of free) {
-          if (framed(blob)) continue;
+          if (this.framed(blob)) continue;
           const whole = this.join(box, blob, others, false);
           if (!whole) continue;
           box = whole;

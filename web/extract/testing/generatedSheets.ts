@@ -180,12 +180,11 @@ function pageBox(at: Placed, turned: boolean, u: number, v: number, w: number, h
  * A measured label drawn in its place, scaled to fill it, turned a quarter when `turned`, a frame
  * round it when `framed`; its codes, and the box of all its text, which its crop must hold whole.
  */
-function drawTemplateLabel(sheet: Sheet, spec: LabelSpec, template: number, index: number, serial: number, pageHeight: number, at: Placed): { codes: DrawnCode[]; address: Box } {
+function drawTemplateLabel(sheet: Sheet, spec: LabelSpec, template: number, index: number, serial: number, pageHeight: number, outer: Placed): { codes: DrawnCode[]; address: Box } {
   const [tw, th] = labelTemplates[template].size;
   // Drawn inside a margin of its box, as a label's print stands inside its cut, a frame between.
   const margin = 8;
-  const outer = at;
-  at = { x: at.x + margin, top: at.top + margin, width: at.width - 2 * margin, height: at.height - 2 * margin };
+  const at = { x: outer.x + margin, top: outer.top + margin, width: outer.width - 2 * margin, height: outer.height - 2 * margin };
   const scale = Math.min(spec.turned ? at.height / tw : at.width / tw, spec.turned ? at.width / th : at.height / th);
   const bottom = pageHeight - at.top - at.height;
   const matrix: [number, number, number, number, number, number] = spec.turned ? [0, scale, -scale, 0, at.x + at.width, bottom] : [scale, 0, 0, scale, at.x, bottom];
