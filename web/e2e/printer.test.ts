@@ -17,7 +17,7 @@ import { chromiumArgs } from "../vitest.config";
 import { dotsPng } from "./dotsPng";
 import { type RunningLauncher, startLauncher } from "./launcher";
 import { type LabelPrinter, queueName, startLabelPrinter } from "./printer";
-import { click, dialogContains, dropFiles, type RoadPage } from "./road";
+import { choosePrinterDpi, click, dialogContains, dropFiles, type RoadPage } from "./road";
 
 test.describe.configure({ timeout: 180_000 });
 
@@ -57,8 +57,8 @@ function inkBox({ width, height, dots }: ZplGraphic): [number, number, number, n
 /** Drops the file with the resolution chosen and prints it from the prompt; the driver's pages. */
 async function printThroughDriver(printer: LabelPrinter, page: RoadPage, url: string, dpi: PrinterDpi, fixture: CarrierPdf) {
   await page.goto(url);
-  await page.evaluate((dpi) => localStorage.setItem("parcelot-settings", JSON.stringify({ autoPrint: false, printerDpi: dpi })), dpi);
-  await page.goto(url);
+  // Chosen as a user chooses it: the page keeps it in its storage and in the cookie every run reads.
+  await choosePrinterDpi(page, dpi);
   await dropFiles(page, [{ name: "label.pdf", bytes: fixture.bytes, type: "application/pdf" }]);
   await dialogContains(page, "Ready to print");
   return zplGraphics(await printer.nextJob(dpi, () => click(page, "Print now")));

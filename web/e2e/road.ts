@@ -78,6 +78,22 @@ export async function click(page: RoadPage, name: string) {
   }
 }
 
+/** Chooses the printer's resolution in the page's options, as a user does, once the page shows them. */
+export async function choosePrinterDpi(page: RoadPage, dpi: number) {
+  const chosen = () => page.evaluate((wanted) => {
+    const label = [...document.querySelectorAll("label")].find((l) => l.textContent === `${wanted} dpi`);
+    const input = label?.querySelector<HTMLInputElement>("input[type=radio]");
+    if (!input) return false;
+    input.click();
+    return input.checked;
+  }, dpi);
+  const deadline = Date.now() + 20_000;
+  while (!(await chosen())) {
+    if (Date.now() > deadline) throw new Error(`no resolution "${dpi} dpi" to choose`);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
 export async function dropFiles(page: RoadPage, files: { name: string; bytes: Uint8Array; type: string }[]) {
   const payload = files.map((f) => ({ name: f.name, type: f.type, data: Buffer.from(f.bytes).toString("base64") }));
   await page.evaluate((list) => {
