@@ -110,8 +110,11 @@ export function inkBlobs(map: InkMap, cellsPerInch: number): InkBounds[] {
   const cleared = (c: number, r: number) => {
     if (map.inkInCell(c, r) === 0) grown[r * columns + c] = 0;
   };
-  barrier(columns, rows, (c, r) => dashAt(c, r, "level"), cleared);
-  barrier(rows, columns, (r, c) => dashAt(c, r, "upright"), (r, c) => cleared(c, r));
+  // Most sheets have no dashed line at all, and then no cell to look at.
+  if (map.dashesIn({ left: 0, top: 0, right: columns - 1, bottom: rows - 1 }) > 0) {
+    barrier(columns, rows, (c, r) => dashAt(c, r, "level"), cleared);
+    barrier(rows, columns, (r, c) => dashAt(c, r, "upright"), (r, c) => cleared(c, r));
+  }
   // Components of the grown cells, each boxed by its own ink.
   const seen = new Uint8Array(columns * rows);
   const stack: number[] = [];
