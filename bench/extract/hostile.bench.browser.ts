@@ -16,6 +16,8 @@ const files: [HostilePdf, string][] = [
   ["largeRgbLabel", "6000 × 9000 RGB label image"],
   ["manyRectangles", "2 million tiny rectangles"],
   ["manyBlankPages", "blank page 1 of 20,000"],
+  ["onceCompressedBomb", "4 GB of blanks, compressed once"],
+  ["twiceCompressedBomb", "20 GB of blanks, compressed twice"],
 ];
 const stallAimMs = 200;
 

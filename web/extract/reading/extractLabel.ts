@@ -175,10 +175,14 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
   // Whether the print images took over the document: they end its worker once they are made.
   let handedOn = false;
   // The document's worker: the one started ahead. Once the document is done it is ended, and the
-  // next file's is started.
+  // next file's is started. A document read to its end is asked to close, so that the engine frees
+  // its fonts and caches; one refused on the way is not waited for, since a worker busy in one
+  // content stream (a compression bomb, say) answers only once the stream is done: its worker is
+  // ended at once, which frees its memory.
   let worker: PDFWorker | undefined;
-  const endDocument = async (task: PDFDocumentLoadingTask | undefined, own: PDFWorker) => {
-    await task?.destroy().catch(() => undefined);
+  const endDocument = async (task: PDFDocumentLoadingTask | undefined, own: PDFWorker, atOnce = false) => {
+    const closed = task?.destroy().catch(() => undefined);
+    if (!atOnce) await closed;
     own.destroy();
     void startSparePdfWorker();
   };
@@ -275,6 +279,6 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
   } finally {
     cancelDeadline();
     calledOff.abort();
-    if (!handedOn && worker) await endDocument(loadingTask, worker);
+    if (!handedOn && worker) await endDocument(loadingTask, worker, timedOut);
   }
 }

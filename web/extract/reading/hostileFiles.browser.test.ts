@@ -46,6 +46,20 @@ describe("files that would keep reading busy", () => {
     await nextFileReads();
   });
 
+  // Blanks that inflate to 4 GB, or (compressed twice) to 20 GB: the engine's worker is busy in
+  // the one content stream and would answer nothing until it is done, or until its memory ends the
+  // tab. Refused at the limit, the document's worker is already ended and the next file reads.
+  it.each(["onceCompressedBomb", "twiceCompressedBomb"] as const)("a content stream of blanks inflating to gigabytes (%s) is refused at the limit, its worker ended at once", async (name) => {
+    // The file then takes a worker of its own, started while the test watches.
+    await endSparePdfWorker();
+    const result = await extractLabel(await hostileFile(name), { printerDpi: 203, timeLimitMs: 2000 });
+    expect(result).toEqual({ ok: false, reason: tooSlow, fileName: `${name}.pdf` });
+    const pdfWorkers = workers.started.filter((worker) => workers.urls.get(worker)?.includes("pdf.worker"));
+    expect(pdfWorkers.length).toBeGreaterThan(0);
+    expect(workers.ended.has(pdfWorkers[0])).toBe(true);
+    await nextFileReads();
+  });
+
   it("a 6000 × 9000 RGB label image reaches the page taken down to 2400 × 3600 and still prints its code", async () => {
     // The largest bitmap the page draws from.
     let largest = 0;

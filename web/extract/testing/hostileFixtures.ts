@@ -3,7 +3,8 @@
 // codes their labels carry.
 import type { Barcode } from "./barcodes";
 
-export type HostilePdf = "hugeBitLabel" | "hugeRgbLabel" | "largeRgbLabel" | "manyRectangles" | "manyBlankPages";
+export type HostilePdf = "hugeBitLabel" | "hugeRgbLabel" | "largeRgbLabel" | "manyRectangles" | "manyBlankPages"
+  | "onceCompressedBomb" | "twiceCompressedBomb";
 
 export const hostileFolder = "test-results/hostile";
 

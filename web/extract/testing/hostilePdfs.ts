@@ -1,9 +1,10 @@
 // PDFs that make a reader work hard, written directly in Node (Flate by zlib, so that making
 // them takes a moment): labels as images far larger than any printer needs (some too large to
-// decode at all), a page of two million tiny rectangles, and a file of twenty thousand blank pages.
+// decode at all), a page of two million tiny rectangles, a file of twenty thousand blank pages, and
+// content streams of blanks that inflate to gigabytes, compressed once or twice.
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { deflateSync } from "node:zlib";
+import { constants, deflateRawSync, deflateSync } from "node:zlib";
 import { type Barcode, moduleGrid } from "./barcodes";
 import { hostileFolder, type HostilePdf, hugeBitCode, hugeRgbCode, largeRgbCode } from "./hostileFixtures";
 
@@ -96,6 +97,29 @@ export function manyRectanglesPdf(count = 2_000_000): Buffer {
   return onePage(Buffer.from(lines.join("\n")));
 }
 
+/**
+ * A zlib stream of `gigabytes` GB of blanks, made without holding them: one raw deflate of 16 MB
+ * of blanks ends byte-aligned on a sync flush and refers to nothing before it, so copies of it in
+ * a row inflate to copies of the blanks. Its check sum is left zero, as nothing reads that far.
+ */
+function blanksBomb(gigabytes: number): Buffer {
+  const chunk = deflateRawSync(Buffer.alloc(16 << 20, 0x20), { level: 9, finishFlush: constants.Z_SYNC_FLUSH });
+  const copies = Array.from({ length: gigabytes * 64 }, () => chunk);
+  return Buffer.concat([Buffer.from([0x78, 0xda]), ...copies, Buffer.from([0x03, 0x00]), Buffer.alloc(4)]);
+}
+
+/** A Letter page whose content stream inflates to `gigabytes` GB of blanks, compressed once or twice. */
+export function contentBombPdf(gigabytes: number, depth: 1 | 2): Buffer {
+  const once = blanksBomb(gigabytes);
+  const [filter, data] = depth === 1 ? ["/FlateDecode", once] : ["[/FlateDecode /FlateDecode]", deflateSync(once, { level: 9 })];
+  return rawPdf([
+    dict("<< /Type /Catalog /Pages 2 0 R >>"),
+    dict("<< /Type /Pages /Kids [3 0 R] /Count 1 >>"),
+    dict("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << >> /Contents 4 0 R >>"),
+    stream(`/Filter ${filter}`, data),
+  ]);
+}
+
 /** Twenty thousand blank Letter pages. */
 export function manyBlankPagesPdf(pages = 20_000): Buffer {
   const kids = Array.from({ length: pages }, (_, i) => `${i + 3} 0 R`).join(" ");
@@ -112,6 +136,8 @@ const hostilePdfs: Record<HostilePdf, () => Buffer> = {
   largeRgbLabel: largeRgbLabelPdf,
   manyRectangles: () => manyRectanglesPdf(),
   manyBlankPages: () => manyBlankPagesPdf(),
+  onceCompressedBomb: () => contentBombPdf(4, 1),
+  twiceCompressedBomb: () => contentBombPdf(20, 2),
 };
 /** Writes every one of them into `hostileFolder` under the web root `webRoot`. */
 export function writeHostilePdfs(webRoot: string): void {
