@@ -88,12 +88,19 @@ export function fitToLabel(input: HTMLCanvasElement): HTMLCanvasElement {
   return canvas;
 }
 
+/**
+ * The engine's intent for every render that decides or makes what prints: optional content as
+ * printed and the annotations flagged to print, not what the screen shows. The operator list the
+ * drawing scan reads is asked for with the same intent, so that both see one page.
+ */
+export const printIntent = "print";
+
 /** The page rendered by PDF.js into a new white canvas at `scale`. */
 export async function renderPage(page: PDFPageProxy, scale: number): Promise<HTMLCanvasElement> {
   const viewport = page.getViewport({ scale });
   const { canvas, context } = createWhiteCanvas(Math.ceil(viewport.width), Math.ceil(viewport.height), true);
   if (!context) throw new Error(noContextMessage);
-  await page.render({ canvas, canvasContext: context, viewport }).promise;
+  await page.render({ canvas, canvasContext: context, viewport, intent: printIntent }).promise;
   return canvas;
 }
 
@@ -123,6 +130,6 @@ export async function renderCropOnLabel(page: PDFPageProxy, scale: number, crop?
   context.beginPath();
   context.rect(fit.x, fit.y, fit.width, fit.height);
   context.clip();
-  await page.render({ canvas, canvasContext: context, viewport }).promise;
+  await page.render({ canvas, canvasContext: context, viewport, intent: printIntent }).promise;
   return canvas;
 }

@@ -9,6 +9,7 @@ import type { ExtractionResult } from "../../shared/types";
 import { chooseLabelImage, collectImagePlacements } from "../images/drawingScan";
 import { extractLabel } from "./extractLabel";
 import { hostileFile } from "../testing/hostileFixtures";
+import { printIntentCode, printIntentPdf, type PrintIntentCase } from "../testing/printIntentPdfs";
 import { cropWhitespace, fitToLabel, renderPage } from "../finish/finish";
 import { configurePdfEngine } from "../pdfEngine";
 import { endSparePdfWorker } from "../pdfWorkers";
@@ -222,6 +223,20 @@ describe("a label printed in light ink", () => {
     // The printer's own 203 dpi dots, not the preview that stands in when they cannot be made.
     expect([dots.width, dots.height]).toEqual([812, 1218]);
     expect(readBarcodes(dots.getContext("2d")!.getImageData(0, 0, dots.width, dots.height).data, dots.width, dots.height)).toContainEqual(barcode);
+  });
+});
+
+describe("what the page prints, not what it shows on screen", () => {
+  it.each([
+    ["a label in a layer shown only when printing is read", "printOnlyLayer"],
+    ["a label drawn by an annotation flagged to print and not to show is read", "printOnlyAnnotation"],
+    ["a screen-only watermark over the label's code is left out", "screenOnlyWatermark"],
+  ] as [string, PrintIntentCase][])("%s, its code reading on the printer's dots", async (_, kind) => {
+    const result = await extractLabel(pdfFile(await printIntentPdf(kind)));
+    if (!result.ok) throw new Error(result.reason);
+    const [url] = await result.candidate.printImages;
+    const dots = await canvasFromUrl(url);
+    expect(readBarcodes(dots.getContext("2d")!.getImageData(0, 0, dots.width, dots.height).data, dots.width, dots.height)).toContainEqual(printIntentCode);
   });
 });
 

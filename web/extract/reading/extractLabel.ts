@@ -3,7 +3,7 @@ import { getDocument, type PDFDocumentLoadingTask, type PDFPageProxy, type PDFWo
 import { hasPdfName, roundHalfUp } from "../../shared/names";
 import type { ExtractionResult, ImagePlacement, LabelCandidate, ParseMethod, PrinterDpi, WholeSheetReason } from "../../shared/types";
 import { chooseLabelImage, collectImagePlacements, type OperatorList } from "../images/drawingScan";
-import { cropTo, findInkCrop, findLabelCrops, fitToLabel, renderCropOnLabel, renderPage, renderPageWithout, rotateToPortrait } from "../finish/finish";
+import { cropTo, findInkCrop, findLabelCrops, fitToLabel, printIntent, renderCropOnLabel, renderPage, renderPageWithout, rotateToPortrait } from "../finish/finish";
 import { coversPage, isSupportedSheet, sheetSizeOf } from "../images/geometry";
 import type { Rect, Size } from "../../shared/labelFit";
 import { decoderFolderUrl } from "../pdfEngine";
@@ -212,7 +212,7 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
     let operatorList: OperatorList | undefined;
     let placements: ImagePlacement[];
     try {
-      operatorList = await page.getOperatorList();
+      operatorList = await page.getOperatorList({ intent: printIntent });
       placements = collectImagePlacements(operatorList);
     } catch {
       placements = [];
