@@ -106,7 +106,8 @@ int main(int argc, char** argv) {
         firstByte.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
         resident.push_back(residentMb(pid));
 
-        ::close(in[1]); // end of input dismisses the box
+        [[maybe_unused]] auto sent = ::write(in[1], "\n", 1); // a line dismisses the box
+        ::close(in[1]);
         ::waitpid(pid, nullptr, 0);
     }
     fs::remove_all(dir);

@@ -23,9 +23,10 @@ int main() {
 
     // The server keeps answering while the error box shows, so the page can still be opened by hand.
     if (auto failed = openBrowser(url))
-        fatal("Could not open your browser: %v", *failed, platform::openByHandAdvice(url));
+        fatal("Could not open your browser: %v", *failed, platform::openByHandAdvice(url), Serving::yes);
 
-    platform::messageBox(servingText, caption, platform::informationStyle, terminalServingText(url));
+    platform::messageBox(servingText, caption, platform::informationStyle, terminalServingText(url),
+                         unattendedServingText(url));
     server.close();
     serving.join();
     return 0;

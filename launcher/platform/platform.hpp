@@ -17,8 +17,11 @@ constexpr unsigned informationStyle = 0x40;
 constexpr unsigned errorStyle = 0x10;
 
 // Shows a box and blocks until it is dismissed. Where there is no window system the text goes to
-// the terminal instead, or `terminalText` when one is given (a terminal has no OK button).
-void messageBox(std::string_view text, std::string_view caption, unsigned style, std::string_view terminalText = {});
+// the terminal instead, or `terminalText` when one is given (a terminal has no OK button). Where
+// there is no terminal either, `unattendedText` goes to standard error and the box waits for
+// SIGINT or SIGTERM; without it the box returns at once.
+void messageBox(std::string_view text, std::string_view caption, unsigned style, std::string_view terminalText = {},
+                std::string_view unattendedText = {});
 
 // The program that opens a URL in the default browser, and the arguments that go before the URL.
 struct UrlOpener {
@@ -31,8 +34,9 @@ UrlOpener urlOpener();
 // the address to open by hand where the box is ours to word; nothing where its text is fixed.
 std::string openByHandAdvice(std::string_view url);
 
-// Starts `program` with `args` and does not wait for it. The child gets the null device as its
-// standard streams and no other handle of ours; success means only that it was created.
+// Starts `program` with `args` and does not wait for it to end. The child gets the null device as
+// its standard streams and no other handle of ours. Success means it was created (and, on POSIX,
+// did not end unsuccessfully within a moment, as an opener without a browser does).
 std::optional<Failure> startDetached(const std::filesystem::path& program, const std::vector<std::string>& args);
 
 // The machine's registered content types by extension (none where the platform has no registry).

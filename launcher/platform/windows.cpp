@@ -44,7 +44,7 @@ void initialise() {}
 
 void reportError(std::string_view text) { OutputDebugStringW(widen("Parcelot: " + std::string(text) + "\n").c_str()); }
 
-void messageBox(std::string_view text, std::string_view caption, unsigned style, std::string_view) {
+void messageBox(std::string_view text, std::string_view caption, unsigned style, std::string_view, std::string_view) {
     MessageBoxW(nullptr, widen(text).c_str(), widen(caption).c_str(), style);
 }
 

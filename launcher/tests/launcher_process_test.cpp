@@ -1,5 +1,5 @@
 // The launcher as a real process: a fake URL opener on PATH records what it was given, the
-// terminal message box is dismissed through standard input.
+// terminal message box is dismissed through standard input or by a signal.
 #include <algorithm>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -39,9 +39,12 @@ struct Launched {
         if (stdinFd >= 0) ::close(stdinFd);
         stdinFd = -1;
     }
-    // Waits for the exit status, standard input closed first unless `keepInput`; -1 if the process
-    // did not end in time (it is then killed).
+    // Waits for the exit status, a line typed on standard input first unless `keepInput` (where it
+    // is no terminal, its end alone does not dismiss a box); -1 if the process did not end in time
+    // (it is then killed).
     int waitExit(bool keepInput = false) {
+        if (!keepInput && stdinFd >= 0) [[maybe_unused]]
+            auto sent = ::write(stdinFd, "\n", 1);
         if (!keepInput) closeStdin();
         auto deadline = std::chrono::steady_clock::now() + patience;
         while (std::chrono::steady_clock::now() < deadline) {
@@ -67,6 +70,13 @@ struct Launched {
         }
         return errors;
     }
+    // Standard error as far as it has been written, without waiting.
+    const std::string& errorsSoFar() {
+        char buffer[4096];
+        for (ssize_t got; (got = ::read(stderrFd, buffer, sizeof buffer)) > 0;)
+            errors.append(buffer, static_cast<std::size_t>(got));
+        return errors;
+    }
     ~Launched() {
         closeStdin();
         if (pid > 0) {
@@ -77,13 +87,38 @@ struct Launched {
     }
 };
 
-std::unique_ptr<Launched> launch(const std::string& path, const fs::path& cwd, std::vector<std::string> extraEnv = {}) {
+// Standard input: a terminal (a pseudo-terminal the test types into), a pipe, or the null device,
+// as a desktop entry starts a program.
+enum class Input { terminal, pipe, none };
+
+// A pseudo-terminal: the test's end, and the name of the launcher's.
+struct Terminal {
+    int ours = -1;
+    std::string theirs;
+};
+Terminal openTerminal() {
+    Terminal t;
+    t.ours = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (t.ours < 0 || ::grantpt(t.ours) != 0 || ::unlockpt(t.ours) != 0) return {};
+    t.theirs = ::ptsname(t.ours);
+    return t;
+}
+
+std::unique_ptr<Launched> launch(const std::string& path, const fs::path& cwd, std::vector<std::string> extraEnv = {},
+                                 Input input = Input::terminal) {
     int in[2], err[2];
     if (::pipe2(in, O_CLOEXEC) != 0 || ::pipe2(err, O_CLOEXEC) != 0) return nullptr;
     ::fcntl(err[0], F_SETFL, O_NONBLOCK);
+    Terminal terminal = input == Input::terminal ? openTerminal() : Terminal{};
+    if (input == Input::terminal && terminal.ours < 0) return nullptr;
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    if (input == Input::none)
+        posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    else if (input == Input::terminal)
+        posix_spawn_file_actions_addopen(&actions, 0, terminal.theirs.c_str(), O_RDWR | O_NOCTTY, 0);
+    else
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, err[1], 2);
     posix_spawn_file_actions_addclose(&actions, in[1]);
     posix_spawn_file_actions_addclose(&actions, err[0]);
@@ -102,7 +137,12 @@ std::unique_ptr<Launched> launch(const std::string& path, const fs::path& cwd, s
     posix_spawn_file_actions_destroy(&actions);
     ::close(in[0]);
     ::close(err[1]);
-    launched->stdinFd = in[1];
+    if (input == Input::terminal) {
+        ::close(in[1]);
+        launched->stdinFd = terminal.ours;
+    } else {
+        launched->stdinFd = in[1];
+    }
     launched->stderrFd = err[0];
     if (rc != 0) return nullptr;
     return launched;
@@ -287,6 +327,86 @@ TEST_F(LauncherProcess, WithoutAnOpenerCtrlCEndsItWithStatusOne) {
     ASSERT_EQ(ports.size(), 1u);
     ::kill(launched->pid, SIGINT);
     EXPECT_EQ(launched->waitExit(true), 1) << "ends by itself with status 1, not by the signal";
+}
+
+// Started as from a desktop entry: standard input at end of file, no dialog tool, or one that
+// cannot open the display and fails at once. The page stays reachable until a signal ends it.
+TEST_F(LauncherProcess, WithoutATerminalOrABoxItServesUntilASignal) {
+    struct Case {
+        const char* name;
+        const char* zenity; // the fake dialog tool's script, if any
+        int signal;
+        Input input = Input::none;
+    };
+    const Case cases[] = {
+        {"no dialog tool, SIGTERM", nullptr, SIGTERM},
+        {"no dialog tool, SIGINT", nullptr, SIGINT},
+        {"a dialog tool that cannot open the display", "#!/bin/sh\nexit 1\n", SIGTERM},
+        {"a pipe closed at once", nullptr, SIGTERM, Input::pipe},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        fakeOpener(dir / "bin/xdg-open");
+        fs::remove(dir / "bin/zenity");
+        if (c.zenity) {
+            std::ofstream(dir / "bin/zenity") << c.zenity;
+            fs::permissions(dir / "bin/zenity", fs::perms::owner_all);
+        }
+        auto launched = launch(systemPath(), dir / "work", {"DISPLAY=:99"}, c.input);
+        ASSERT_TRUE(launched);
+        launched->closeStdin();
+        const std::string& errors = launched->stderrUntil("SIGTERM.\n");
+        EXPECT_TRUE(std::regex_match(
+            errors, std::regex(R"(Parcelot is open in your browser at http://127\.0\.0\.1:\d+/\n\n)"
+                               R"(No terminal is attached, so Parcelot keeps serving until it is sent )"
+                               R"(SIGINT or SIGTERM\.\n)")))
+            << errors;
+        auto ports = waitForListener(launched->pid);
+        ASSERT_EQ(ports.size(), 1u);
+        // Well after end of input was read, it still serves.
+        std::this_thread::sleep_for(300ms);
+        EXPECT_TRUE(fetchRoot(*ports.begin()).starts_with("HTTP/1.1 200 OK"));
+        ::kill(launched->pid, c.signal);
+        EXPECT_EQ(launched->waitExit(true), 0);
+    }
+}
+
+// A dialog tool that shows its box ends the launcher when the box is dismissed.
+TEST_F(LauncherProcess, ADialogToolsBoxEndsItWhenDismissed) {
+    fakeOpener(dir / "bin/xdg-open");
+    const fs::path shown = dir / "shown";
+    std::ofstream(dir / "bin/zenity") << "#!/bin/sh\necho \"$@\" > '" << shown.string() << "'\nsleep 2\n";
+    fs::permissions(dir / "bin/zenity", fs::perms::owner_all);
+    auto launched = launch(systemPath(), dir / "work", {"DISPLAY=:99"}, Input::none);
+    ASSERT_TRUE(launched);
+    EXPECT_EQ(launched->waitExit(true), 0);
+    std::ifstream in(shown);
+    std::string args((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_TRUE(args.starts_with("--info --title=Parcelot --text=Parcelot is open in your browser.")) << args;
+    EXPECT_EQ(launched->errorsSoFar(), "") << "nothing on standard error";
+}
+
+// An opener that fails (no browser configured, say) is reported, with the address to open by hand,
+// while the server answers; without a terminal the box then waits for a signal.
+TEST_F(LauncherProcess, AFailingOpenerIsReportedWithTheAddress) {
+    std::ofstream(dir / "bin/xdg-open") << "#!/bin/sh\nexit 3\n";
+    fs::permissions(dir / "bin/xdg-open", fs::perms::owner_all);
+    for (Input input : {Input::terminal, Input::none}) {
+        SCOPED_TRACE(input == Input::terminal ? "a terminal" : "no input");
+        auto launched = launch(systemPath(), dir / "work", {}, input);
+        ASSERT_TRUE(launched);
+        const std::string ending = input == Input::terminal ? "to close Parcelot.\n" : "SIGTERM.\n";
+        const std::string& errors = launched->stderrUntil(ending);
+        EXPECT_TRUE(
+            std::regex_match(errors, std::regex(R"(Could not open your browser: xdg-open: ended with status 3\n\n)"
+                                                R"(Open http://127\.0\.0\.1:\d+/ in your browser\.\n\n[^]*)")))
+            << errors;
+        auto ports = waitForListener(launched->pid);
+        ASSERT_EQ(ports.size(), 1u);
+        EXPECT_TRUE(fetchRoot(*ports.begin()).starts_with("HTTP/1.1 200 OK"));
+        if (input == Input::none) ::kill(launched->pid, SIGTERM);
+        EXPECT_EQ(launched->waitExit(input == Input::none), 1);
+    }
 }
 
 TEST_F(LauncherProcess, AnOpenerOnlyTheCurrentDirectorySuppliesIsRefused) {

@@ -1,5 +1,5 @@
 // Starts the real launcher for a test: a fake URL opener on PATH records the page URL, and the
-// terminal form of the information box is dismissed by closing standard input.
+// terminal form of the information box is dismissed by a line on standard input.
 import { type ChildProcess, spawn } from "node:child_process";
 import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -36,7 +36,7 @@ export async function startLauncher(): Promise<RunningLauncher> {
     url,
     process: child,
     async stop() {
-      child.stdin?.end();
+      child.stdin?.end("\n");
       const code = await exited;
       rmSync(dir, { recursive: true, force: true });
       return code;
