@@ -1,5 +1,5 @@
 import type { LabelCandidate } from "../shared/types";
-import { DialogShell } from "./DialogShell";
+import { DialogShell, dialogBackdrop } from "./DialogShell";
 import { labelCountLine, pageCountLine } from "./labelText";
 
 export interface LabelFoundPromptProps {
@@ -15,8 +15,8 @@ export function LabelFoundPrompt({ candidate, onPrint, onReview, onCancel }: Lab
   return (
     <DialogShell
       labelledBy="label-found-title"
-      backdropClassName="fixed inset-0 z-40 flex items-end justify-center bg-ink/45 p-4 backdrop-blur-[2px] sm:items-center"
-      cardClassName="animate-rise w-full max-w-md overflow-hidden rounded-2xl bg-paper shadow-2xl shadow-ink/30"
+      backdropClassName={`${dialogBackdrop} z-40 bg-ink/45 backdrop-blur-[2px]`}
+      cardClassName="animate-rise mx-auto mt-auto w-full max-w-md overflow-hidden rounded-2xl bg-paper shadow-2xl shadow-ink/30 sm:mb-auto"
     >
       <div className="border-b border-ink/8 bg-gradient-to-br from-mist to-paper px-5 py-4">
         <p className="font-mono text-[11px] tracking-[0.18em] text-signal uppercase">Label detected</p>
@@ -31,7 +31,7 @@ export function LabelFoundPrompt({ candidate, onPrint, onReview, onCancel }: Lab
         <img
           src={candidate.labelPreviewUrl}
           alt="Cropped 4 by 6 label preview"
-          className="h-48 w-32 rounded-sm border border-ink/10 bg-white object-contain shadow-md"
+          className="h-[min(12rem,30vh)] w-[min(8rem,20vh)] rounded-sm border border-ink/10 bg-white object-contain shadow-md"
         />
       </div>
       <div className="space-y-2 px-5 py-5">

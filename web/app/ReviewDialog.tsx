@@ -1,6 +1,6 @@
 import type { KeyboardEvent } from "react";
 import type { LabelCandidate } from "../shared/types";
-import { DialogShell } from "./DialogShell";
+import { DialogShell, dialogBackdrop } from "./DialogShell";
 import { isSlipPage, labelCountLine, methodLine, pageCountLine, printedLine, slipPageLine, sourcePageLine, wholeSheetLine } from "./labelText";
 
 export interface ReviewDialogProps {
@@ -33,8 +33,8 @@ export function ReviewDialog({ candidate, shownLabel, printUrls, onShowLabel, on
     <DialogShell
       onKeyDown={onKeyDown}
       labelledBy="review-title"
-      backdropClassName="fixed inset-0 z-50 flex items-center justify-center bg-ink/50 p-4 backdrop-blur-[2px]"
-      cardClassName="animate-rise flex max-h-[92vh] w-full max-w-3xl flex-col overflow-hidden rounded-2xl bg-paper shadow-2xl shadow-ink/35"
+      backdropClassName={`${dialogBackdrop} z-50 bg-ink/50 backdrop-blur-[2px]`}
+      cardClassName="animate-rise m-auto flex w-full max-w-3xl flex-col overflow-hidden rounded-2xl bg-paper shadow-2xl shadow-ink/35"
     >
       <div className="flex items-start justify-between gap-4 border-b border-ink/8 px-5 py-4">
         <div className="min-w-0">
@@ -48,13 +48,13 @@ export function ReviewDialog({ candidate, shownLabel, printUrls, onShowLabel, on
           Close
         </button>
       </div>
-      <div className="grid flex-1 gap-6 overflow-auto bg-mist/70 p-6 md:grid-cols-[auto_1fr]">
+      <div className="grid gap-6 bg-mist/70 p-6 md:grid-cols-[auto_1fr]">
         <div className="mx-auto flex flex-col items-center gap-3">
           <div className="rounded-sm border border-ink/10 bg-white p-2 shadow-xl shadow-ink/15">
             {shown ? (
-              <img src={shown} alt={printUrls ? "4 by 6 inch label as printed" : "4 by 6 inch label"} className="h-[360px] w-[240px] object-contain" />
+              <img src={shown} alt={printUrls ? "4 by 6 inch label as printed" : "4 by 6 inch label"} className="h-[min(360px,50vh)] w-[min(240px,33.3vh)] object-contain" />
             ) : (
-              <p role="status" className="flex h-[360px] w-[240px] items-center justify-center text-sm text-ink/45">
+              <p role="status" className="flex h-[min(360px,50vh)] w-[min(240px,33.3vh)] items-center justify-center text-sm text-ink/45">
                 Making label {shownLabel + 1}…
               </p>
             )}
@@ -62,7 +62,7 @@ export function ReviewDialog({ candidate, shownLabel, printUrls, onShowLabel, on
           <p className="font-mono text-xs text-ink/45">
             {printUrls ? printedLine(candidate.printDpi) : "Preview"} · 4.00 × 6.00 in
           </p>
-          {isSlipPage(candidate, shownLabel) && <p className="max-w-[240px] text-center text-sm text-ink">{slipPageLine}</p>}
+          {isSlipPage(candidate, shownLabel) && <p className="max-w-[min(240px,33.3vh)] text-center text-sm text-ink">{slipPageLine}</p>}
           {count > 1 && (
             <div className="flex items-center gap-3">
               <button type="button" aria-label="Previous label" disabled={shownLabel === 0} onClick={() => onShowLabel(shownLabel - 1)} className={pagerButton}>

@@ -153,6 +153,66 @@ test("a narrow window stacks the actions and rests the prompt on the bottom edge
   await screenshot(page, "prompt-narrow");
 });
 
+// A small window, and the same window at 200 % zoom (a 1280 × 800 window shows 640 × 400 CSS
+// pixels then): the prompt and Review scroll within the screen, the wheel moves them and never
+// the page behind. Each size's pictures go to the test's output.
+for (const [size, deviceScaleFactor] of [["a 640 × 400 window", 1], ["200 % zoom", 2]] as const) {
+  test.describe(size, () => {
+    test.use({ viewport: { width: 640, height: 400 }, deviceScaleFactor });
+
+    /** Wheels over the card until `target` is inside the window; the page behind keeps its place. */
+    const wheelTo = async (page: Page, target: ReturnType<Page["getByRole"]>) => {
+      const behind = await page.evaluate(() => window.scrollY);
+      await page.mouse.move(320, 200);
+      for (let turn = 0; turn < 10 && !(await inWindow(target)); turn++) await page.mouse.wheel(0, 150);
+      expect(await inWindow(target)).toBe(true);
+      expect(await page.evaluate(() => window.scrollY)).toBe(behind);
+    };
+    const inWindow = async (target: ReturnType<Page["getByRole"]>) => {
+      const box = await target.boundingBox();
+      return !!box && box.y >= 0 && box.y + box.height <= 400;
+    };
+
+    test("the prompt shows its heading and is scrolled to its Cancel by the wheel", async ({ page }, testInfo) => {
+      await page.goto(launcher.url);
+      await page.getByRole("button", { name: "Try sample label" }).click();
+      await expect(dialog(page)).toContainText("sample-label.pdf");
+      await settle(page);
+      expect(await inWindow(page.getByRole("heading", { name: "Ready to print" }))).toBe(true);
+      await page.screenshot({ path: testInfo.outputPath("prompt.png") });
+      await wheelTo(page, page.getByRole("button", { name: "Cancel — leave file alone" }));
+      await page.screenshot({ path: testInfo.outputPath("prompt-scrolled.png") });
+      await page.getByRole("button", { name: "Cancel — leave file alone" }).click();
+      await expect(dialog(page)).toHaveCount(0);
+    });
+
+    test("Review is scrolled to its pager and its print button by the wheel", async ({ page }, testInfo) => {
+      await page.goto(launcher.url);
+      await dropFiles(page, [{ name: "four-labels.pdf", bytes: (await fourA6SheetPdf()).bytes, type: "application/pdf" }]);
+      await page.getByRole("button", { name: "Review" }).click();
+      await expect(dialog(page)).toContainText("Label 1 of 4");
+      await settle(page);
+      expect(await inWindow(page.getByRole("button", { name: "Close" }))).toBe(true);
+      await page.screenshot({ path: testInfo.outputPath("review.png") });
+      await wheelTo(page, page.getByRole("button", { name: "Next label" }));
+      await wheelTo(page, page.getByRole("button", { name: "Print all 4 labels" }));
+      await page.screenshot({ path: testInfo.outputPath("review-scrolled.png") });
+    });
+  });
+}
+
+test("Review's pager shows without scrolling in an 800 × 600 window", async ({ page }, testInfo) => {
+  await page.setViewportSize({ width: 800, height: 600 });
+  await page.goto(launcher.url);
+  await dropFiles(page, [{ name: "four-labels.pdf", bytes: (await fourA6SheetPdf()).bytes, type: "application/pdf" }]);
+  await page.getByRole("button", { name: "Review" }).click();
+  await expect(dialog(page)).toContainText("Label 1 of 4");
+  await settle(page);
+  const pager = await page.getByRole("button", { name: "Next label" }).boundingBox();
+  expect(pager!.y + pager!.height).toBeLessThanOrEqual(600);
+  await page.screenshot({ path: testInfo.outputPath("review-800x600.png") });
+});
+
 test("long file names without spaces wrap inside a narrow window", async ({ page }) => {
   await page.setViewportSize({ width: 375, height: 780 });
   await page.goto(launcher.url);
