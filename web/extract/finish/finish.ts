@@ -76,6 +76,19 @@ export function rotateToPortrait(input: HTMLCanvasElement): HTMLCanvasElement {
   return canvas;
 }
 
+/** The raster turned clockwise by `degrees` (a multiple of 90), as a page's /Rotate turns its view. */
+export function turnedClockwise(input: HTMLCanvasElement, degrees: number): HTMLCanvasElement {
+  const turn = ((degrees % 360) + 360) % 360;
+  if (turn === 0) return input;
+  const sideways = turn !== 180;
+  const { canvas, context } = createWhiteCanvas(sideways ? input.height : input.width, sideways ? input.width : input.height);
+  if (!context) return input;
+  context.translate(turn === 270 ? 0 : canvas.width, turn === 90 ? 0 : canvas.height);
+  context.rotate((turn * Math.PI) / 180);
+  context.drawImage(input, 0, 0);
+  return canvas;
+}
+
 /** The raster upright and fitted, centred and undistorted, onto a white 1200 × 1800 canvas. */
 export function fitToLabel(input: HTMLCanvasElement): HTMLCanvasElement {
   const upright = rotateToPortrait(input);

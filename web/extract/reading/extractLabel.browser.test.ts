@@ -7,9 +7,10 @@ import { fourA6SheetPdf, scannedSheetPdf } from "../testing/carrierPdfs";
 import { ccittCodes } from "../testing/ccittLabel";
 import type { ExtractionResult } from "../../shared/types";
 import { chooseLabelImage, collectImagePlacements } from "../images/drawingScan";
-import { extractLabel } from "./extractLabel";
+import { blankPage, extractLabel } from "./extractLabel";
 import { hostileFile } from "../testing/hostileFixtures";
 import { printIntentCode, printIntentPdf, type PrintIntentCase } from "../testing/printIntentPdfs";
+import { type DrawnImageCase, drawnCode, drawnImagePdf, storedCode } from "../testing/drawnImagePdfs";
 import { cropWhitespace, fitToLabel, renderPage } from "../finish/finish";
 import { configurePdfEngine } from "../pdfEngine";
 import { endSparePdfWorker } from "../pdfWorkers";
@@ -111,8 +112,10 @@ const cases: [string, () => Promise<File>, Expected][] = [
   ["PNG with transparency", async () => pdfFile(await encodedImagePdf(await encodedFromCanvas("image/png", true), "png")),
     { method: "embedded-image", sheet: "Letter", size: letter }],
   ["small inline image", async () => pdfFile(await inlineImagePdf()), { method: "embedded-image", sheet: "Letter", size: letter }],
+  // The drawing scan takes the image as drawn at 4 × 6 inches, not knowing the form's matrix: the
+  // page's render of that box does not show it so, and the render prints instead.
   ["image in a form XObject whose matrix halves it", async () => pdfFile(await formXObjectPdf()),
-    { method: "embedded-image", sheet: "Letter", size: letter }],
+    { method: "page-crop", sheet: "Letter", size: letter }],
   ["only a logo", async () => pdfFile(await imagesPdf([{ pixels: "gray", width: 60, height: 20, at: [60, 20, 100, 700] }])),
     { method: "page-crop", sheet: "Letter", size: letter }],
   ["only a stencil mask", async () => pdfFile(await imagesPdf([{ ...framed, pixels: "mask" }])), { method: "page-crop", sheet: "Letter", size: letter }],
@@ -223,6 +226,36 @@ describe("a label printed in light ink", () => {
     // The printer's own 203 dpi dots, not the preview that stands in when they cannot be made.
     expect([dots.width, dots.height]).toEqual([812, 1218]);
     expect(readBarcodes(dots.getContext("2d")!.getImageData(0, 0, dots.width, dots.height).data, dots.width, dots.height)).toContainEqual(barcode);
+  });
+});
+
+describe("a label image prints as the page shows it", () => {
+  // Its own pixels print where they are what the page shows; else the page's render is cropped.
+  it.each([
+    ["drawn upright", "upright", "embedded-image", [storedCode], []],
+    ["mirrored by its matrix", "mirrored", "page-crop", [storedCode], []],
+    ["stored sideways, turned upright by its matrix", "quarterTurned", "page-crop", [storedCode], []],
+    ["stored sideways on a page turned upright by /Rotate 270: turned as the page is", "rotatedPage", "embedded-image", [storedCode], []],
+    ["stored at half height, its pixels twice as tall as wide", "nonSquarePixels", "page-crop", [storedCode], []],
+    ["its old code covered by a white box, a new one drawn on top", "newCodeOverOld", "page-crop", [drawnCode], [storedCode]],
+    ["its code drawn as vectors over it", "codeOverImage", "page-crop", [drawnCode], []],
+  ] as [string, DrawnImageCase, string, Barcode[], Barcode[]][])("%s: %s", async (_, kind, method, reads, absent) => {
+    const result = await extractLabel(pdfFile(await drawnImagePdf(kind)));
+    if (!result.ok) throw new Error(result.reason);
+    expect(result.candidate.parseMethod).toBe(method);
+    const [url] = await result.candidate.printImages;
+    const dots = await canvasFromUrl(url);
+    const codes = readBarcodes(dots.getContext("2d")!.getImageData(0, 0, dots.width, dots.height).data, dots.width, dots.height);
+    for (const code of reads) expect(codes).toContainEqual(code);
+    for (const code of absent) expect(codes).not.toContainEqual(code);
+  });
+
+  it.each([
+    ["in a layer that is off", "layerOff"],
+    ["placed off the page", "offPage"],
+  ] as [string, DrawnImageCase][])("an image nobody can see, %s, is not printed: the page is blank", async (_, kind) => {
+    const result = await extractLabel(pdfFile(await drawnImagePdf(kind)));
+    expect(result).toMatchObject({ ok: false, reason: blankPage });
   });
 });
 

@@ -3,7 +3,9 @@ import { getDocument, type PDFDocumentLoadingTask, type PDFPageProxy, type PDFWo
 import { hasPdfName, roundHalfUp } from "../../shared/names";
 import type { ExtractionResult, ImagePlacement, LabelCandidate, ParseMethod, PrinterDpi, WholeSheetReason } from "../../shared/types";
 import { chooseLabelImage, collectImagePlacements, type OperatorList } from "../images/drawingScan";
-import { cropTo, findInkCrop, findLabelCrops, fitToLabel, printIntent, renderCropOnLabel, renderPage, renderPageWithout, rotateToPortrait } from "../finish/finish";
+import {
+  cropTo, findInkCrop, findLabelCrops, fitToLabel, printIntent, renderCropOnLabel, renderPage, renderPageWithout, rotateToPortrait, turnedClockwise,
+} from "../finish/finish";
 import { coversPage, isSupportedSheet, sheetSizeOf } from "../images/geometry";
 import type { Rect, Size } from "../../shared/labelFit";
 import { decoderFolderUrl } from "../pdfEngine";
@@ -13,6 +15,7 @@ import { placementToCanvas } from "../images/rasterise";
 import { largestImageSize } from "../images/imageSizes";
 import { nextTask } from "../../shared/nextTask";
 import { LabelSearcher } from "../search/labelSearch";
+import { imageShowsAsDrawn } from "./imageShowsAsDrawn";
 import { visibleDeadline } from "./visibleDeadline";
 
 export const pageCropScale = 2;
@@ -222,8 +225,13 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
     // The block search's worker starts while the page or the image is drawn: a page render is
     // searched, and so is a scan of the whole sheet.
     const searcher = !chosen || coversPage(chosen.drawWidthPt, chosen.drawHeightPt, width, height) ? new LabelSearcher(calledOff.signal) : undefined;
-    const image = chosen && operatorList ? await placementToCanvas(page, chosen, operatorList).catch(() => undefined) : undefined;
+    const stored = chosen && operatorList ? await placementToCanvas(page, chosen, operatorList).catch(() => undefined) : undefined;
     await nextTask();
+    // The image's own pixels print only where they are what the page shows; else the page's render does.
+    const shows = stored && chosen?.boxPt ? await imageShowsAsDrawn(page, chosen.boxPt, stored).catch(() => false) : !!stored;
+    // The page's rotation turns the image as it turns the page's view.
+    const image = shows && stored ? turnedClockwise(stored, page.rotate) : undefined;
+    if (stored && stored !== image) stored.width = 0;
     // A scan of the whole sheet is searched at its own resolution (the engine may have taken it down).
     const scanPxPerInch = chosen && image && coversPage(chosen.drawWidthPt, chosen.drawHeightPt, width, height)
       ? (image.width * 72) / chosen.drawWidthPt : undefined;
@@ -233,7 +241,7 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
       ? await withPartsBeside(ownImage, page, chosen.boxPt, calledOff.signal, new LabelSearcher(calledOff.signal))
       : ownImage;
     const parseMethod: ParseMethod = fromImage ? "embedded-image" : "page-crop";
-    const labels = fromImage || (await pageCropLabels(page, () => blankReason(file, placements.length > 0), calledOff.signal, searcher));
+    const labels = fromImage || (await pageCropLabels(page, () => blankReason(file, placements.length > 0 && !stored), calledOff.signal, searcher ?? new LabelSearcher(calledOff.signal)));
     await nextTask();
     const labelPreviewUrl = labels.preview.toDataURL("image/png");
 
