@@ -22,6 +22,13 @@ describe("disagreement of two inked grids", () => {
     expect(disagreement(cells(ra), cells(rb), ra.width, ra.height)).toBeCloseTo(expected);
   });
 
+  it("leaves out the border cells: a frame drawn round the image changes nothing", () => {
+    const [inner, framed] = [raster(["....", ".#..", "....", "...."]), raster(["####", "##.#", "#..#", "####"])];
+    const cells = (r: typeof inner) => inkedCells(r.grey, r.width, r.height, r.width, r.height);
+    expect(disagreement(cells(inner), cells(framed), 4, 4, 1)).toBe(0);
+    expect(disagreement(cells(inner), cells(framed), 4, 4)).toBeGreaterThan(0.4);
+  });
+
   it("a cell is inked by any dark pixel in it, whatever the raster's size against the grid", () => {
     const { grey, width, height } = raster(["......", "......", ".....#"]);
     expect(Array.from(inkedCells(grey, width, height, 2, 1))).toEqual([0, 1]);

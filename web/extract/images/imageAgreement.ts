@@ -8,6 +8,8 @@
 export const agreementCells = 96;
 /** A cell is inked when a pixel in it is at least this dark (0–255 grey). */
 const inkLevel = 160;
+/** The cells along each edge of the area that the comparison leaves out. */
+export const edgeCells = 2;
 /** The share of inked cells, of either side, that may lack an inked cell near them on the other. */
 export const largestDisagreement = 0.06;
 
@@ -25,9 +27,10 @@ export function inkedCells(grey: Uint8Array, width: number, height: number, colu
 
 /**
  * The share of inked cells in `a` or `b` with no inked cell of the other within one cell (scaling
- * and smoothing move an edge by a cell); 0 when neither has ink.
+ * and smoothing move an edge by a cell); 0 when neither has ink. The `border` cells along each edge
+ * are left out: a frame or rule drawn along the image's edge changes nothing the image says.
  */
-export function disagreement(a: Uint8Array, b: Uint8Array, columns: number, rows: number): number {
+export function disagreement(a: Uint8Array, b: Uint8Array, columns: number, rows: number, border = 0): number {
   const near = (cells: Uint8Array, c: number, r: number) => {
     for (let dr = -1; dr <= 1; dr++) {
       for (let dc = -1; dc <= 1; dc++) {
@@ -39,8 +42,8 @@ export function disagreement(a: Uint8Array, b: Uint8Array, columns: number, rows
   };
   let inked = 0;
   let unmatched = 0;
-  for (let r = 0; r < rows; r++) {
-    for (let c = 0; c < columns; c++) {
+  for (let r = border; r < rows - border; r++) {
+    for (let c = border; c < columns - border; c++) {
       const i = r * columns + c;
       if (a[i]) {
         inked++;

@@ -234,7 +234,7 @@ describe("a label image prints as the page shows it", () => {
   it.each([
     ["drawn upright", "upright", "embedded-image", [storedCode], []],
     ["mirrored by its matrix", "mirrored", "page-crop", [storedCode], []],
-    ["stored sideways, turned upright by its matrix", "quarterTurned", "page-crop", [storedCode], []],
+    ["stored sideways, turned upright by its matrix: turned as its matrix turns it", "quarterTurned", "embedded-image", [storedCode], []],
     ["stored sideways on a page turned upright by /Rotate 270: turned as the page is", "rotatedPage", "embedded-image", [storedCode], []],
     ["stored at half height, its pixels twice as tall as wide", "nonSquarePixels", "page-crop", [storedCode], []],
     ["its old code covered by a white box, a new one drawn on top", "newCodeOverOld", "page-crop", [drawnCode], [storedCode]],

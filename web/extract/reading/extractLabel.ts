@@ -15,7 +15,7 @@ import { placementToCanvas } from "../images/rasterise";
 import { largestImageSize } from "../images/imageSizes";
 import { nextTask } from "../../shared/nextTask";
 import { LabelSearcher } from "../search/labelSearch";
-import { imageShowsAsDrawn } from "./imageShowsAsDrawn";
+import { imageAsShown } from "./imageAsShown";
 import { visibleDeadline } from "./visibleDeadline";
 
 export const pageCropScale = 2;
@@ -227,11 +227,12 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
     const searcher = !chosen || coversPage(chosen.drawWidthPt, chosen.drawHeightPt, width, height) ? new LabelSearcher(calledOff.signal) : undefined;
     const stored = chosen && operatorList ? await placementToCanvas(page, chosen, operatorList).catch(() => undefined) : undefined;
     await nextTask();
-    // The image's own pixels print only where they are what the page shows; else the page's render does.
-    const shows = stored && chosen?.boxPt ? await imageShowsAsDrawn(page, chosen.boxPt, stored).catch(() => false) : !!stored;
-    // The page's rotation turns the image as it turns the page's view.
-    const image = shows && stored ? turnedClockwise(stored, page.rotate) : undefined;
-    if (stored && stored !== image) stored.width = 0;
+    // The image's own pixels print only as the page shows them (turned as its matrix and the
+    // page's rotation turn them); where they are not what the page shows, the page's render prints.
+    const shown = stored && chosen?.boxPt ? await imageAsShown(page, chosen.boxPt, stored).catch(() => undefined) : stored;
+    const image = shown && turnedClockwise(shown, page.rotate);
+    if (stored && stored !== shown) stored.width = 0;
+    if (shown && shown !== image) shown.width = 0;
     // A scan of the whole sheet is searched at its own resolution (the engine may have taken it down).
     const scanPxPerInch = chosen && image && coversPage(chosen.drawWidthPt, chosen.drawHeightPt, width, height)
       ? (image.width * 72) / chosen.drawWidthPt : undefined;

@@ -13,6 +13,9 @@ beforeAll(() => configurePdfEngine());
 const open: Record<string, string[]> = {
   l018: ["label codes not read on a page of its own"],
   l034: ["page without a code read"],
+  // Its label image, stored sideways at 276 dpi, prints turned as the page shows it, but its Data
+  // Matrix of 0.8 pt modules does not survive being taken down to 203 dpi.
+  l046: ["label codes not read on a page of its own"],
 };
 
 describe("measured layouts printed", () => {

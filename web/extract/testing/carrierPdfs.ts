@@ -74,14 +74,16 @@ export class Sheet {
     }
   }
 
-  image(picture: Picture, [w, h, x, y]: Place) {
+  /** The picture in the place; `turned`, its top drawn along the place's left side (a picture of a page turned clockwise). */
+  image(picture: Picture, [w, h, x, y]: Place, turned = false) {
     const { context } = this.doc;
     const colour = { Type: "XObject", Subtype: "Image", Width: picture.width, Height: picture.height, BitsPerComponent: 8 };
     const dict: Record<string, unknown> = { ...colour, ColorSpace: picture.channels === 3 ? "DeviceRGB" : "DeviceGray" };
     if (picture.alpha) dict.SMask = context.register(context.flateStream(picture.alpha, { ...colour, ColorSpace: "DeviceGray" } as never));
     const name = `Im${++this.names}`;
     this.page.node.setXObject(PDFName.of(name), context.register(context.flateStream(picture.data, dict as never)));
-    this.page.pushOperators(pushGraphicsState(), concatTransformationMatrix(w, 0, 0, h, x, y), drawObject(name), popGraphicsState());
+    const matrix = turned ? concatTransformationMatrix(0, h, -w, 0, x + w, y) : concatTransformationMatrix(w, 0, 0, h, x, y);
+    this.page.pushOperators(pushGraphicsState(), matrix, drawObject(name), popGraphicsState());
   }
 
   /** A barcode as a grey image, `perModule` samples to a module, drawn `module` points to a module (bars `barHeight` tall). */

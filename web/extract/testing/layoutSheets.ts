@@ -240,11 +240,14 @@ export async function layoutSheet(layout: Layout, rasterise?: Rasterise): Promis
   const box: LayoutBox = image.holds === "page" ? [0, 0, layout.page.w, layout.page.h] : image.box;
   const inImage = layout.elements.filter((e) => mostlyInside(e, box));
   const page = { w: box[2] - box[0], h: box[3] - box[1] };
-  const part = await Sheet.create({ size: [page.w, page.h] });
+  const px = layout.images.find((i) => i.id === image.image)?.px ?? [Math.round((page.w / 72) * 300), Math.round((page.h / 72) * 300)];
+  // Pixels laid the other way round from the box: the image was stored sideways and turned upright
+  // by its matrix, so the picture is of the part turned a quarter, drawn turned back.
+  const turned = px[0] !== px[1] && px[0] > px[1] !== page.w > page.h;
+  const part = await Sheet.create({ size: [page.w, page.h], rotate: turned ? 90 : 0 });
   const partLayout = shifted(layout, [box[0], box[1]], page, inImage);
   const partCodes = drawElements(part, partLayout, partLayout.elements);
-  const px = layout.images.find((i) => i.id === image.image)?.px ?? [Math.round((page.w / 72) * 300), Math.round((page.h / 72) * 300)];
-  sheet.image(await rasterise(await part.save(), px), [page.w, page.h, box[0], layout.page.h - box[3]]);
+  sheet.image(await rasterise(await part.save(), px), [page.w, page.h, box[0], layout.page.h - box[3]], turned);
   const codes = drawElements(sheet, layout, layout.elements.filter((e) => !inImage.includes(e)));
   const byId = new Map(layout.elements.map((e) => [e.id, e]));
   return { layout, bytes: await sheet.save(), codes: [...partCodes.map(({ barcode, element }) => ({ barcode, element: byId.get(element.id)! })), ...codes] };
