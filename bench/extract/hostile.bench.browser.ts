@@ -17,7 +17,8 @@ const files: [HostilePdf, string][] = [
   ["manyRectangles", "2 million tiny rectangles"],
   ["manyBlankPages", "blank page 1 of 20,000"],
   ["onceCompressedBomb", "4 GB of blanks, compressed once"],
-  ["twiceCompressedBomb", "20 GB of blanks, compressed twice"],
+  ["twiceCompressedBomb", "4 GB of blanks, compressed twice"],
+  ["largeTwiceCompressedBomb", "20 GB of blanks, compressed twice"],
 ];
 const stallAimMs = 200;
 

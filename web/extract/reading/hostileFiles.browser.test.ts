@@ -46,9 +46,10 @@ describe("files that would keep reading busy", () => {
     await nextFileReads();
   });
 
-  // Blanks that inflate to 4 GB, or (compressed twice) to 20 GB: the engine's worker is busy in
-  // the one content stream and would answer nothing until it is done, or until its memory ends the
-  // tab. Refused at the limit, the document's worker is already ended and the next file reads.
+  // Blanks that inflate to 4 GB, compressed once or twice: the engine's worker is busy in the one
+  // content stream and would answer nothing until it is done. Refused at the limit, the document's
+  // worker is already ended and the next file reads. (The benchmark reads one of 20 GB, which
+  // took the tab before; here it would leave the browser busy long after the tests.)
   it.each(["onceCompressedBomb", "twiceCompressedBomb"] as const)("a content stream of blanks inflating to gigabytes (%s) is refused at the limit, its worker ended at once", async (name) => {
     // The file then takes a worker of its own, started while the test watches.
     await endSparePdfWorker();

@@ -4,7 +4,7 @@
 import type { Barcode } from "./barcodes";
 
 export type HostilePdf = "hugeBitLabel" | "hugeRgbLabel" | "largeRgbLabel" | "manyRectangles" | "manyBlankPages"
-  | "onceCompressedBomb" | "twiceCompressedBomb";
+  | "onceCompressedBomb" | "twiceCompressedBomb" | "largeTwiceCompressedBomb";
 
 export const hostileFolder = "test-results/hostile";
 

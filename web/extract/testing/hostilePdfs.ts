@@ -137,7 +137,8 @@ const hostilePdfs: Record<HostilePdf, () => Buffer> = {
   manyRectangles: () => manyRectanglesPdf(),
   manyBlankPages: () => manyBlankPagesPdf(),
   onceCompressedBomb: () => contentBombPdf(4, 1),
-  twiceCompressedBomb: () => contentBombPdf(20, 2),
+  twiceCompressedBomb: () => contentBombPdf(4, 2),
+  largeTwiceCompressedBomb: () => contentBombPdf(20, 2),
 };
 /** Writes every one of them into `hostileFolder` under the web root `webRoot`. */
 export function writeHostilePdfs(webRoot: string): void {
