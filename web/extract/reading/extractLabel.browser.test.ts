@@ -239,6 +239,7 @@ describe("a label image prints as the page shows it", () => {
     ["stored at half height, its pixels twice as tall as wide", "nonSquarePixels", "page-crop", [storedCode], []],
     ["its old code covered by a white box, a new one drawn on top", "newCodeOverOld", "page-crop", [drawnCode], [storedCode]],
     ["its code drawn as vectors over it", "codeOverImage", "page-crop", [drawnCode], []],
+    ["clipped to its upper part, its code hidden", "clipped", "page-crop", [], [storedCode]],
   ] as [string, DrawnImageCase, string, Barcode[], Barcode[]][])("%s: %s", async (_, kind, method, reads, absent) => {
     const result = await extractLabel(pdfFile(await drawnImagePdf(kind)));
     if (!result.ok) throw new Error(result.reason);

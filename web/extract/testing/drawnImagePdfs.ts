@@ -1,13 +1,15 @@
 // Label images whose stored pixels are not what the page shows: turned or mirrored by their
-// matrix or the page's rotation, stored at half height (pixels twice as tall as wide), a new code drawn over a whited-out old one, a code drawn as
-// vectors over the image, the image in a layer that is off or placed off the page. The label
-// image is an 800 × 1200 grey picture, framed, with a Code 128 across its lower part.
+// matrix or the page's rotation, stored at half height (pixels twice as tall as wide), clipped to
+// their upper part, a new code drawn over a whited-out old one, a code drawn as vectors over the
+// image, the image in a layer that is off or placed off the page. The label image is an
+// 800 × 1200 grey picture, framed, with a Code 128 across its lower part.
 import { PDFDocument, PDFName, type PDFPage, rgb } from "pdf-lib";
 import { type Barcode, darkRuns, moduleGrid } from "./barcodes";
 import { letter } from "./testPdfs";
 
 export type DrawnImageCase =
-  | "upright" | "mirrored" | "quarterTurned" | "rotatedPage" | "nonSquarePixels" | "newCodeOverOld" | "codeOverImage" | "layerOff" | "offPage";
+  | "upright" | "mirrored" | "quarterTurned" | "rotatedPage" | "nonSquarePixels" | "newCodeOverOld" | "codeOverImage" | "clipped"
+  | "layerOff" | "offPage";
 
 export const storedCode: Barcode = { symbology: "code128", text: "STORED000001" };
 export const drawnCode: Barcode = { symbology: "code128", text: "DRAWN0000002" };
@@ -75,10 +77,13 @@ export async function drawnImagePdf(kind: DrawnImageCase): Promise<Uint8Array> {
     nonSquarePixels: "288 0 0 432 162 180",
     newCodeOverOld: "288 0 0 432 162 180",
     codeOverImage: "288 0 0 432 162 180",
+    clipped: "288 0 0 432 162 180",
     layerOff: "288 0 0 432 162 180",
     offPage: "288 0 0 432 700 180",
   }[kind];
-  let content = `q ${matrix} cm /Im1 Do Q\n`;
+  // Clipped: only the label's upper part, above its code, shows.
+  const clip = kind === "clipped" ? "162 340 288 272 re W n " : "";
+  let content = `q ${clip}${matrix} cm /Im1 Do Q\n`;
   if (kind === "rotatedPage") page.node.set(PDFName.of("Rotate"), doc.context.obj(270));
   if (kind === "layerOff") {
     const layer = doc.context.register(doc.context.obj({ Type: "OCG", Name: "Old label" }));
