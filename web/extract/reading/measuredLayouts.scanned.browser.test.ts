@@ -12,7 +12,6 @@ beforeAll(() => configurePdfEngine());
 
 /** The layouts that do not yet come out right as scans, and how; every other one must come out right. */
 const open: Record<string, string[]> = {
-  l009: ["page without a code read"],
   l034: ["page without a code read"],
 };
 

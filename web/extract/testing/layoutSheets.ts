@@ -2,7 +2,7 @@
 // rule, frame, dashed line and dark block is drawn where the page had it, with filler words and
 // made-up code values, and the page's truth (which labels it holds, which element is whose) comes
 // along, so that an outcome can be checked element by element.
-import { degrees, rgb } from "pdf-lib";
+import { degrees, rgb, setCharacterSpacing } from "pdf-lib";
 import type { Barcode, Symbology } from "./barcodes";
 import { darkRuns, moduleGrid, quietZone } from "./barcodes";
 import { Sheet } from "./carrierPdfs";
@@ -160,6 +160,9 @@ class LayoutDrawing {
       for (let k = 0; font.widthOfTextAtSize(text, size) < length; k++) text += fillerWords[(seed + k * 7 + line) % fillerWords.length] + " ";
       while (text.length > 1 && font.widthOfTextAtSize(text.trimEnd(), size) > length) text = text.slice(0, -1);
       text = text.trimEnd();
+      // Spread over the whole line, so that its ink ends where the measured line ended.
+      const spacing = text.length > 1 ? Math.max(0, length - font.widthOfTextAtSize(text, size)) / (text.length - 1) : 0;
+      this.sheet.page.pushOperators(setCharacterSpacing(spacing));
       const offset = lines === 1 ? (thick + cap) / 2 : cap + (line * (thick - cap)) / (lines - 1);
       const colour = element.inverse ? rgb(1, 1, 1) : rgb(0, 0, 0);
       if (vertical) {
@@ -167,6 +170,7 @@ class LayoutDrawing {
       } else {
         this.sheet.page.drawText(text, { x: x0, y: this.layout.page.h - y0 - offset, size, font, color: colour });
       }
+      this.sheet.page.pushOperators(setCharacterSpacing(0));
     }
   }
 
