@@ -49,6 +49,12 @@ describe("collectImagePlacements", () => {
     expect(p.boxPt).toEqual([90, 36, 522, 324]);
   });
 
+  it("measures in points on a page of another user unit, its box in the page's own units", () => {
+    const [p] = collectImagePlacements(list([OPS.transform, [288, 0, 0, 432, 36, 90]], [OPS.paintImageXObject, ["x", 8, 12]]), 0.25);
+    expect([p.drawWidthPt, p.drawHeightPt]).toEqual([72, 108]);
+    expect(p.boxPt).toEqual([36, 90, 324, 522]);
+  });
+
   it("keeps a base-level transform, ignores a restore with nothing saved and passes over malformed entries", () => {
     const placements = collectImagePlacements(
       list(

@@ -30,8 +30,12 @@ export function multiplyTransform(current: ArrayLike<number>, operand: ArrayLike
 
 const isList = (value: unknown): value is ArrayLike<unknown> => Array.isArray(value) || ArrayBuffer.isView(value);
 
-/** Every image painting on the page, in painting order. Only save, restore and transform move the matrix. */
-export function collectImagePlacements(operatorList: OperatorList): ImagePlacement[] {
+/**
+ * Every image painting on the page, in painting order. Only save, restore and transform move the
+ * matrix. Drawn lengths are in points, the page's user unit (its points' size, 1 unless the page
+ * says) applied; the box stays in the page's own units, as the engine's viewports take it.
+ */
+export function collectImagePlacements(operatorList: OperatorList, userUnit = 1): ImagePlacement[] {
   const stack: Transform[] = [identity];
   const placements: ImagePlacement[] = [];
   const { fnArray, argsArray } = operatorList;
@@ -44,7 +48,7 @@ export function collectImagePlacements(operatorList: OperatorList): ImagePlaceme
     const xs = [e, a + e, c + e, a + c + e];
     const ys = [f, b + f, d + f, b + d + f];
     const boxPt: [number, number, number, number] = [Math.min(...xs), Math.min(...ys), Math.max(...xs), Math.max(...ys)];
-    const drawn = { drawWidthPt: Math.hypot(a, b), drawHeightPt: Math.hypot(c, d), boxPt };
+    const drawn = { drawWidthPt: Math.hypot(a, b) * userUnit, drawHeightPt: Math.hypot(c, d) * userUnit, boxPt };
     switch (op) {
       case OPS.save:
         stack.push(stack[stack.length - 1]);

@@ -116,6 +116,13 @@ const cases: [string, () => Promise<File>, Expected][] = [
   // page's render of that box does not show it so, and the render prints instead.
   ["image in a form XObject whose matrix halves it", async () => pdfFile(await formXObjectPdf()),
     { method: "page-crop", sheet: "Letter", size: letter }],
+  // Letter as 2448 × 3168 units of a quarter point each.
+  ["Letter in units of ¼ pt, the image drawn at 4 × 6 inches", async () =>
+    pdfFile(await imagesPdf([{ ...framed, at: [1152, 1728, 144, 144] }], { size: [2448, 3168], userUnit: 0.25 })),
+  { method: "embedded-image", sheet: "Letter", size: letter }],
+  ["Letter in units of ¼ pt, the image drawn at 288 × 432 units: 1 × 1.5 inches, a logo", async () =>
+    pdfFile(await imagesPdf([{ ...framed, at: [288, 432, 144, 144] }], { size: [2448, 3168], userUnit: 0.25 })),
+  { method: "page-crop", sheet: "Letter", size: letter }],
   ["only a logo", async () => pdfFile(await imagesPdf([{ pixels: "gray", width: 60, height: 20, at: [60, 20, 100, 700] }])),
     { method: "page-crop", sheet: "Letter", size: letter }],
   ["only a stencil mask", async () => pdfFile(await imagesPdf([{ ...framed, pixels: "mask" }])), { method: "page-crop", sheet: "Letter", size: letter }],

@@ -216,7 +216,7 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
     let placements: ImagePlacement[];
     try {
       operatorList = await page.getOperatorList({ intent: printIntent });
-      placements = collectImagePlacements(operatorList);
+      placements = collectImagePlacements(operatorList, page.userUnit);
     } catch {
       placements = [];
     }

@@ -1,6 +1,6 @@
 // Small PDFs for extraction tests, built with pdf-lib. Label pictures are white with a black frame
 // inset by a tenth of each side, so their ink bounds are known.
-import { degrees, PDFDocument, PDFName, type PDFRef, rgb } from "pdf-lib";
+import { degrees, PDFDocument, PDFName, PDFNumber, type PDFRef, rgb } from "pdf-lib";
 import { embedFixtureFonts } from "./fixtureFonts";
 
 export const letter: [number, number] = [612, 792];
@@ -37,12 +37,15 @@ export function framedPicture(width: number, height: number, pixels: Pixels): Ui
 export interface PageSpec {
   size?: [number, number];
   rotate?: number;
+  /** The size of the page's unit in points (/UserUnit), 1 unless given. */
+  userUnit?: number;
 }
 
-export async function newPage({ size = letter, rotate = 0 }: PageSpec = {}) {
+export async function newPage({ size = letter, rotate = 0, userUnit }: PageSpec = {}) {
   const doc = await PDFDocument.create();
   const page = doc.addPage(size);
   if (rotate) page.setRotation(degrees(rotate));
+  if (userUnit) page.node.set(PDFName.of("UserUnit"), PDFNumber.of(userUnit));
   return { doc, page };
 }
 
