@@ -16,6 +16,7 @@ const files: [HostilePdf, string][] = [
   ["largeRgbLabel", "6000 × 9000 RGB label image"],
   ["manyRectangles", "2 million tiny rectangles"],
   ["manyBlankPages", "blank page 1 of 20,000"],
+  ["longPath", "one path of 2 million segments"],
   ["onceCompressedBomb", "4 GB of blanks, compressed once"],
   ["twiceCompressedBomb", "4 GB of blanks, compressed twice"],
   ["largeTwiceCompressedBomb", "20 GB of blanks, compressed twice"],

@@ -3,7 +3,7 @@
 // codes their labels carry.
 import type { Barcode } from "./barcodes";
 
-export type HostilePdf = "hugeBitLabel" | "hugeRgbLabel" | "largeRgbLabel" | "manyRectangles" | "manyBlankPages"
+export type HostilePdf = "hugeBitLabel" | "hugeRgbLabel" | "largeRgbLabel" | "manyRectangles" | "manyBlankPages" | "longPath"
   | "onceCompressedBomb" | "twiceCompressedBomb" | "largeTwiceCompressedBomb";
 
 export const hostileFolder = "test-results/hostile";

@@ -120,6 +120,14 @@ export function contentBombPdf(gigabytes: number, depth: 1 | 2): Buffer {
   ]);
 }
 
+/** A Letter page of one filled path of `segments` line segments zigzagging across it. */
+export function longPathPdf(segments = 2_000_000): Buffer {
+  const parts: string[] = ["0 g 36 36 m"];
+  for (let i = 0; i < segments; i++) parts.push(`${36 + (i % 1000) * 0.54} ${36 + (i % 2 ? 700 : 0) + (i / segments) * 10} l`);
+  parts.push("f");
+  return onePage(Buffer.from(parts.join("\n")));
+}
+
 /** Twenty thousand blank Letter pages. */
 export function manyBlankPagesPdf(pages = 20_000): Buffer {
   const kids = Array.from({ length: pages }, (_, i) => `${i + 3} 0 R`).join(" ");
@@ -136,6 +144,7 @@ const hostilePdfs: Record<HostilePdf, () => Buffer> = {
   largeRgbLabel: largeRgbLabelPdf,
   manyRectangles: () => manyRectanglesPdf(),
   manyBlankPages: () => manyBlankPagesPdf(),
+  longPath: () => longPathPdf(),
   onceCompressedBomb: () => contentBombPdf(4, 1),
   twiceCompressedBomb: () => contentBombPdf(4, 2),
   largeTwiceCompressedBomb: () => contentBombPdf(20, 2),
