@@ -1,5 +1,7 @@
 import { GlobalWorkerOptions } from "pdfjs-dist";
 import workerUrl from "pdfjs-dist/build/pdf.worker.min.mjs?url";
+import rendererUrl from "pdfjs-dist/build/pdf.renderer.min.mjs?url";
+import { startRendererWorkers } from "./pdfWorkers";
 
 type UpsertMap<K, V> = Map<K, V> & { getOrInsertComputed?: (key: K, compute: (key: K) => V) => V };
 
@@ -20,11 +22,12 @@ function ensureMapUpsert(): void {
   });
 }
 
-// Runs once when the application module loads: the worker is found next to this module, so it
-// is right for whatever loopback origin serves the page.
+// Runs once when the application module loads: the workers are found next to this module, so they
+// are right for whatever loopback origin serves the page.
 export function configurePdfEngine(): void {
   ensureMapUpsert();
   GlobalWorkerOptions.workerSrc = new URL(workerUrl, import.meta.url).href;
+  startRendererWorkers(new URL(rendererUrl, import.meta.url).href);
 }
 
 /**

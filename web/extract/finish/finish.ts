@@ -108,12 +108,16 @@ export function fitToLabel(input: HTMLCanvasElement): HTMLCanvasElement {
  */
 export const printIntent = "print";
 
+// Renders name the canvas alone, not its context: only then does the engine draw in its renderer
+// worker and paint the finished frame onto the canvas (within any clip set on it), so that a page
+// the browser takes long to rasterise never holds this page.
+
 /** The page rendered by PDF.js into a new white canvas at `scale`. */
 export async function renderPage(page: PDFPageProxy, scale: number): Promise<HTMLCanvasElement> {
   const viewport = page.getViewport({ scale });
   const { canvas, context } = createWhiteCanvas(Math.ceil(viewport.width), Math.ceil(viewport.height), true);
   if (!context) throw new Error(noContextMessage);
-  await page.render({ canvas, canvasContext: context, viewport, intent: printIntent }).promise;
+  await page.render({ canvas, viewport, intent: printIntent }).promise;
   return canvas;
 }
 
@@ -143,6 +147,6 @@ export async function renderCropOnLabel(page: PDFPageProxy, scale: number, crop?
   context.beginPath();
   context.rect(fit.x, fit.y, fit.width, fit.height);
   context.clip();
-  await page.render({ canvas, canvasContext: context, viewport, intent: printIntent }).promise;
+  await page.render({ canvas, viewport, intent: printIntent }).promise;
   return canvas;
 }

@@ -374,7 +374,8 @@ describe("resources", () => {
     endSpareSearchWorker();
     const { started, ended, urls, stop } = watchWorkers();
     const isSearch = (worker: Worker) => urls.get(worker)!.includes("labelSearch.worker");
-    const alive = (search: boolean) => started.filter((worker) => !ended.has(worker) && isSearch(worker) === search);
+    const isRenderer = (worker: Worker) => urls.get(worker)!.includes("pdf.renderer");
+    const alive = (search: boolean) => started.filter((worker) => !ended.has(worker) && !isRenderer(worker) && isSearch(worker) === search);
     const getOperatorList = pageProto.getOperatorList;
     try {
       // The app starts the first search's worker ahead, as the page opens.
@@ -393,18 +394,20 @@ describe("resources", () => {
         if (result.ok) await result.candidate.printImages;
         if (outcome !== "either") expect(result.ok ? result.candidate.parseMethod : "refused", `file ${i + 1}, ${file.name}`).toBe(outcome);
       }
-      // The workers the next file would take are the only ones left: one engine worker, one search worker.
+      // The workers the next file would take are the only ones left: one engine worker, one search
+      // worker, and the renderer workers, replaced after each file refused at its limit, never more.
       expect(alive(false)).toHaveLength(1);
       expect(alive(true)).toHaveLength(1);
+      expect(started.filter((worker) => isRenderer(worker) && !ended.has(worker))).toHaveLength(2);
       // The searches not called off share one worker.
       expect(started.filter(isSearch).length).toBeLessThanOrEqual(1 + session.filter((run) => run.timeLimitMs !== undefined).length);
-      expect(started.filter((worker) => !isSearch(worker)).length).toBeLessThanOrEqual(session.length + 1);
+      expect(started.filter((worker) => !isSearch(worker) && !isRenderer(worker)).length).toBeLessThanOrEqual(session.length + 1);
       await endSparePdfWorker();
       endSpareSearchWorker();
     } finally {
       pageProto.getOperatorList = getOperatorList;
       stop();
     }
-    expect(started.every((w) => ended.has(w))).toBe(true);
+    expect(started.every((w) => ended.has(w) || isRenderer(w))).toBe(true);
   }, 240_000);
 });

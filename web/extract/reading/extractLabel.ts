@@ -9,7 +9,7 @@ import {
 import { coversPage, isSupportedSheet, sheetSizeOf } from "../images/geometry";
 import type { Rect, Size } from "../../shared/labelFit";
 import { decoderFolderUrl } from "../pdfEngine";
-import { startSparePdfWorker, takePdfWorker } from "../pdfWorkers";
+import { renewRendererWorkers, startSparePdfWorker, takePdfWorker } from "../pdfWorkers";
 import { imagePrintUrl, pageCropPrintUrl } from "../../print/printImage";
 import { placementToCanvas } from "../images/rasterise";
 import { largestImageSize } from "../images/imageSizes";
@@ -187,6 +187,7 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
     const closed = task?.destroy().catch(() => undefined);
     if (!atOnce) await closed;
     own.destroy();
+    if (atOnce) renewRendererWorkers();
     void startSparePdfWorker();
   };
 

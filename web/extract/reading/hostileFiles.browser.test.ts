@@ -38,11 +38,13 @@ describe("files that would keep reading busy", () => {
     await file.arrayBuffer();
     await new Promise((settled) => setTimeout(settled));
     // At most the workers the next file would take are left: the engine's, started once the
-    // document was ended, and the block search's, should the reading have claimed one.
-    expect(workers.started.filter((worker) => !workers.ended.has(worker)).length).toBeLessThanOrEqual(2);
+    // document was ended, and the block search's, should the reading have claimed one. (The
+    // renderer workers the documents share are replaced when a file is refused: they are not its.)
+    const own = workers.started.filter((worker) => !workers.urls.get(worker)!.includes("pdf.renderer"));
+    expect(own.filter((worker) => !workers.ended.has(worker)).length).toBeLessThanOrEqual(2);
     await endSparePdfWorker();
     endSpareSearchWorker();
-    expect(workers.started.every((worker) => workers.ended.has(worker))).toBe(true);
+    expect(own.every((worker) => workers.ended.has(worker))).toBe(true);
     await nextFileReads();
   });
 

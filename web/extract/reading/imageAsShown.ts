@@ -52,7 +52,7 @@ export async function imageAsShown(page: PDFPageProxy, boxPt: [number, number, n
   if (!rendered.context || !drawn.context) return undefined;
   try {
     const viewport = page.getViewport({ scale, rotation: 0, offsetX: -left * scale, offsetY: -top * scale });
-    await page.render({ canvas: rendered.canvas, canvasContext: rendered.context, viewport, intent: printIntent }).promise;
+    await page.render({ canvas: rendered.canvas, viewport, intent: printIntent }).promise;
     const shown = cells(rendered.context);
     drawn.context.imageSmoothingEnabled = true;
     drawn.context.imageSmoothingQuality = "high";
