@@ -63,6 +63,15 @@ describe("files that would keep reading busy", () => {
     await nextFileReads();
   });
 
+  // The browser rasterises one filled path of two million segments for over a minute. Drawn in a
+  // renderer worker, it holds nothing here: the limit refuses it, and the next file is drawn by
+  // renderer workers started afresh.
+  it("a page the browser takes long to rasterise is refused at the limit", async () => {
+    const result = await extractLabel(await hostileFile("longPath"), { printerDpi: 203, timeLimitMs: 2000 });
+    expect(result).toEqual({ ok: false, reason: tooSlow, fileName: "longPath.pdf" });
+    await nextFileReads();
+  });
+
   it("a 6000 × 9000 RGB label image reaches the page taken down to 2400 × 3600 and still prints its code", async () => {
     // The largest bitmap the page draws from.
     let largest = 0;
