@@ -18,12 +18,13 @@ describe("built tree", () => {
   const styleName = files.find((f) => new RegExp(`^assets/index-${hash}\\.css$`).test(f));
   const workerName = files.find((f) => new RegExp(`^assets/pdf\\.worker\\.min-${hash}\\.mjs$`).test(f));
   const searchName = files.find((f) => new RegExp(`^assets/labelSearch\\.worker-${hash}\\.js$`).test(f));
+  const rendererName = files.find((f) => new RegExp(`^assets/pdf\\.renderer\\.min-${hash}\\.mjs$`).test(f));
 
-  it("holds exactly the page, the icon, the sample, four hashed assets and the PDF engine's decoders", () => {
-    expect([moduleName, styleName, workerName, searchName].every(Boolean)).toBe(true);
+  it("holds exactly the page, the icon, the sample, five hashed assets and the PDF engine's decoders", () => {
+    expect([moduleName, styleName, workerName, searchName, rendererName].every(Boolean)).toBe(true);
     const decoders = ["jbig2.wasm", "openjpeg.wasm", "qcms_bg.wasm", "LICENSE_JBIG2", "LICENSE_OPENJPEG", "LICENSE_QCMS",
       "LICENSE_PDFJS_JBIG2", "LICENSE_PDFJS_OPENJPEG", "LICENSE_PDFJS_QCMS"].map((name) => `wasm/${name}`);
-    expect(files).toEqual(["favicon.svg", "index.html", "sample-label.pdf", moduleName, styleName, workerName, searchName, ...decoders].sort());
+    expect(files).toEqual(["favicon.svg", "index.html", "sample-label.pdf", moduleName, styleName, workerName, searchName, rendererName, ...decoders].sort());
     expect(readFileSync(join(dist, "sample-label.pdf"))).toEqual(
       readFileSync(new URL("./public/sample-label.pdf", import.meta.url)),
     );
