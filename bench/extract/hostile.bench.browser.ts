@@ -17,6 +17,8 @@ const files: [HostilePdf, string][] = [
   ["manyRectangles", "2 million tiny rectangles"],
   ["manyBlankPages", "blank page 1 of 20,000"],
   ["longPath", "one path of 2 million segments"],
+  ["hugeGlyph", "a Type3 glyph of a 1 M-segment path"],
+  ["manyGlyphs", "one text showing of 500 k glyphs"],
   ["onceCompressedBomb", "4 GB of blanks, compressed once"],
   ["twiceCompressedBomb", "4 GB of blanks, compressed twice"],
   ["largeTwiceCompressedBomb", "20 GB of blanks, compressed twice"],

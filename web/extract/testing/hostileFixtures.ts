@@ -3,7 +3,7 @@
 // codes their labels carry.
 import type { Barcode } from "./barcodes";
 
-export type HostilePdf = "hugeBitLabel" | "hugeRgbLabel" | "largeRgbLabel" | "manyRectangles" | "manyBlankPages" | "longPath"
+export type HostilePdf = "hugeBitLabel" | "hugeRgbLabel" | "largeRgbLabel" | "manyRectangles" | "manyBlankPages" | "longPath" | "hugeGlyph" | "manyGlyphs"
   | "onceCompressedBomb" | "twiceCompressedBomb" | "largeTwiceCompressedBomb";
 
 export const hostileFolder = "test-results/hostile";

@@ -1,7 +1,8 @@
 // PDFs that make a reader work hard, written directly in Node (Flate by zlib, so that making
 // them takes a moment): labels as images far larger than any printer needs (some too large to
 // decode at all), a page of two million tiny rectangles, a file of twenty thousand blank pages, and
-// content streams of blanks that inflate to gigabytes, compressed once or twice.
+// content streams of blanks that inflate to gigabytes, compressed once or twice, one path of two
+// million segments, a Type3 glyph drawn as a path of a million, and a text of 500 k glyphs.
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { constants, deflateRawSync, deflateSync } from "node:zlib";
@@ -128,6 +129,34 @@ export function longPathPdf(segments = 2_000_000): Buffer {
   return onePage(Buffer.from(parts.join("\n")));
 }
 
+/** A Letter page of text in a font of its own (object 5): `fonts` gives the font's objects, from 5 on. */
+function textPage(content: string, fonts: Buffer[]): Buffer {
+  return rawPdf([
+    dict("<< /Type /Catalog /Pages 2 0 R >>"),
+    dict("<< /Type /Pages /Kids [3 0 R] /Count 1 >>"),
+    dict("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Font << /F1 5 0 R >> >> /Contents 4 0 R >>"),
+    stream("/Filter /FlateDecode", deflateSync(Buffer.from(content), { level: 1 })),
+    ...fonts,
+  ]);
+}
+
+/** A Letter page of one Type3 glyph whose drawing is a filled path of `segments` segments. */
+export function hugeGlyphPdf(segments = 1_000_000): Buffer {
+  const parts: string[] = ["1000 0 0 0 1000 1000 d1", "0 0 m"];
+  for (let i = 0; i < segments; i++) parts.push(`${(i % 1000) + (i % 2 ? 0.5 : 0)} ${i % 2 ? 1000 : 0} l`);
+  parts.push("f");
+  const glyph = stream("/Filter /FlateDecode", deflateSync(Buffer.from(parts.join("\n")), { level: 1 }));
+  const font = dict("<< /Type /Font /Subtype /Type3 /FontBBox [0 0 1000 1000] /FontMatrix [0.001 0 0 0.001 0 0] " +
+    "/CharProcs << /a 6 0 R >> /Encoding << /Type /Encoding /Differences [97 /a] >> /FirstChar 97 /LastChar 97 /Widths [1000] >>");
+  return textPage("BT /F1 500 Tf 36 100 Td (a) Tj ET", [font, glyph]);
+}
+
+/** A Letter page of one text showing of `glyphs` glyphs in a standard font. */
+export function manyGlyphsPdf(glyphs = 500_000): Buffer {
+  const font = dict("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>");
+  return textPage(`BT /F1 4 Tf 0.1 Tz 36 400 Td (${"A".repeat(glyphs)}) Tj ET`, [font]);
+}
+
 /** Twenty thousand blank Letter pages. */
 export function manyBlankPagesPdf(pages = 20_000): Buffer {
   const kids = Array.from({ length: pages }, (_, i) => `${i + 3} 0 R`).join(" ");
@@ -145,6 +174,8 @@ const hostilePdfs: Record<HostilePdf, () => Buffer> = {
   manyRectangles: () => manyRectanglesPdf(),
   manyBlankPages: () => manyBlankPagesPdf(),
   longPath: () => longPathPdf(),
+  hugeGlyph: () => hugeGlyphPdf(),
+  manyGlyphs: () => manyGlyphsPdf(),
   onceCompressedBomb: () => contentBombPdf(4, 1),
   twiceCompressedBomb: () => contentBombPdf(4, 2),
   largeTwiceCompressedBomb: () => contentBombPdf(20, 2),
