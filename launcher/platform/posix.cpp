@@ -135,13 +135,9 @@ bool hasGraphicalSession() {
 // wait; with no such text the box does not wait at all.
 void terminalBox(std::string_view text, std::string_view unattended) {
     const bool terminal = ::isatty(0) == 1;
-    if (!terminal && unattended.empty()) {
-        std::string line = std::string(text) + "\n";
-        [[maybe_unused]] auto written = ::write(2, line.data(), line.size());
-        return;
-    }
-    std::string line = std::string(terminal ? text : unattended) + "\n";
+    std::string line = std::string(terminal || unattended.empty() ? text : unattended) + "\n";
     [[maybe_unused]] auto written = ::write(2, line.data(), line.size());
+    if (!terminal && unattended.empty()) return;
     bool reading = true;
     while (true) {
         if (!reading && signalPipe[0] < 0) return;

@@ -67,13 +67,17 @@ export function cropTo(input: HTMLCanvasElement, crop: Rect): HTMLCanvasElement 
 
 /** A landscape raster turned a quarter turn clockwise; anything else unchanged. */
 export function rotateToPortrait(input: HTMLCanvasElement): HTMLCanvasElement {
-  if (input.width <= input.height) return input;
-  const { canvas, context } = createWhiteCanvas(input.height, input.width);
-  if (!context) return input;
-  context.translate(canvas.width, 0);
-  context.rotate(Math.PI / 2);
-  context.drawImage(input, 0, 0);
-  return canvas;
+  return input.width <= input.height ? input : turnedClockwise(input, 90);
+}
+
+/** Draws `input` turned clockwise by `turn` (0, 90, 180 or 270) over `width` × `height` of `context`. */
+export function drawTurned(context: CanvasRenderingContext2D, input: CanvasImageSource, turn: number, width: number, height: number) {
+  const sideways = turn % 180 !== 0;
+  context.save();
+  context.translate(turn === 0 || turn === 270 ? 0 : width, turn === 0 || turn === 90 ? 0 : height);
+  context.rotate((turn * Math.PI) / 180);
+  context.drawImage(input, 0, 0, sideways ? height : width, sideways ? width : height);
+  context.restore();
 }
 
 /** The raster turned clockwise by `degrees` (a multiple of 90), as a page's /Rotate turns its view. */
@@ -83,9 +87,7 @@ export function turnedClockwise(input: HTMLCanvasElement, degrees: number): HTML
   const sideways = turn !== 180;
   const { canvas, context } = createWhiteCanvas(sideways ? input.height : input.width, sideways ? input.width : input.height);
   if (!context) return input;
-  context.translate(turn === 270 ? 0 : canvas.width, turn === 90 ? 0 : canvas.height);
-  context.rotate((turn * Math.PI) / 180);
-  context.drawImage(input, 0, 0);
+  drawTurned(context, input, turn, canvas.width, canvas.height);
   return canvas;
 }
 

@@ -2,7 +2,7 @@
 // path prints only what the page shows.
 import type { PDFPageProxy } from "pdfjs-dist";
 import { createWhiteCanvas } from "../../shared/canvas";
-import { printIntent, turnedClockwise } from "../finish/finish";
+import { drawTurned, printIntent, turnedClockwise } from "../finish/finish";
 import { agreementGrid, disagreement, edgeCells, inkedCells, largestDisagreement } from "../images/imageAgreement";
 
 /**
@@ -56,13 +56,12 @@ export async function imageAsShown(page: PDFPageProxy, boxPt: [number, number, n
     const shown = cells(rendered.context);
     drawn.context.imageSmoothingEnabled = true;
     drawn.context.imageSmoothingQuality = "high";
+    // Each turn is tried at the compared size; only the one that agrees is made at full size.
     for (const turn of turns) {
-      const candidate = turnedClockwise(image, turn);
       drawn.context.fillStyle = "#ffffff";
       drawn.context.fillRect(0, 0, width, height);
-      drawn.context.drawImage(candidate, 0, 0, width, height);
-      if (disagreement(shown, cells(drawn.context), columns, rows, edgeCells) <= largestDisagreement) return candidate;
-      if (candidate !== image) candidate.width = 0;
+      drawTurned(drawn.context, image, turn, width, height);
+      if (disagreement(shown, cells(drawn.context), columns, rows, edgeCells) <= largestDisagreement) return turnedClockwise(image, turn);
     }
     return undefined;
   } finally {
