@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { hasLabelAspect, isLabelDrawSize, isSupportedSheet, matchesSheet, sheetSizeOf } from "./geometry";
+import { hasLabelAspect, imagePxPerInch, isLabelDrawSize, isSupportedSheet, matchesSheet, sheetSizeOf } from "./geometry";
 
 describe("sheet sizes", () => {
   it.each([
@@ -57,5 +57,15 @@ describe("label tests", () => {
     [0, 0, false],
   ])("%d × %d px has the label aspect: %s", (w, h, expected) => {
     expect(hasLabelAspect(w, h)).toBe(expected);
+  });
+});
+
+describe("imagePxPerInch", () => {
+  it.each([
+    ["a Letter scan at 150 dpi drawn over the page", [1275, 1650], [612, 792], 150],
+    ["the same scan turned a quarter by the page's rotation", [1650, 1275], [612, 792], 150],
+    ["a 4 × 6 label image of 1200 × 1800 drawn at 4 × 6 inches", [1200, 1800], [288, 432], 300],
+  ] as [string, [number, number], [number, number], number][])("%s", (_, pixels, drawn, expected) => {
+    expect(imagePxPerInch(pixels, drawn)).toBeCloseTo(expected);
   });
 });

@@ -50,6 +50,15 @@ export function isAtLeastSmallestLabel(width: number, height: number): boolean {
   return short >= (1 - sizeTolerance) * smallestLabelPt.short && long >= (1 - sizeTolerance) * smallestLabelPt.long;
 }
 
+/**
+ * The pixels per inch of an image of `pixels` drawn `drawnPt` large, read along the longer sides of
+ * both: the image may have been turned a quarter (by its matrix or the page's rotation) since its
+ * drawn lengths were measured.
+ */
+export function imagePxPerInch([width, height]: [number, number], [drawnWidth, drawnHeight]: [number, number]): number {
+  return (Math.max(width, height) * 72) / Math.max(drawnWidth, drawnHeight);
+}
+
 /** Whether an image drawn width × height points large covers most of a pageWidth × pageHeight page, as a scan of the sheet does. */
 export function coversPage(width: number, height: number, pageWidth: number, pageHeight: number): boolean {
   return width * height >= 0.8 * pageWidth * pageHeight;

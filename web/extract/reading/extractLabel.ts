@@ -6,7 +6,7 @@ import { chooseLabelImage, collectImagePlacements, type OperatorList } from "../
 import {
   cropTo, findInkCrop, findLabelCrops, fitToLabel, printIntent, renderCropOnLabel, renderPage, renderPageWithout, rotateToPortrait, turnedClockwise,
 } from "../finish/finish";
-import { coversPage, isSupportedSheet, sheetSizeOf } from "../images/geometry";
+import { coversPage, imagePxPerInch, isSupportedSheet, sheetSizeOf } from "../images/geometry";
 import type { Rect, Size } from "../../shared/labelFit";
 import { decoderFolderUrl } from "../pdfEngine";
 import { renewRendererWorkers, startSparePdfWorker, takePdfWorker } from "../pdfWorkers";
@@ -236,7 +236,7 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
     if (shown && shown !== image) shown.width = 0;
     // A scan of the whole sheet is searched at its own resolution (the engine may have taken it down).
     const scanPxPerInch = chosen && image && coversPage(chosen.drawWidthPt, chosen.drawHeightPt, width, height)
-      ? (image.width * 72) / chosen.drawWidthPt : undefined;
+      ? imagePxPerInch([image.width, image.height], [chosen.drawWidthPt, chosen.drawHeightPt]) : undefined;
     const ownImage = image && (await imageLabels(image, calledOff.signal, searcher, scanPxPerInch));
     // What a sheet holds beside a label image it does not cover, a slip's own barcode among it, prints too.
     const fromImage = ownImage && chosen?.boxPt && !scanPxPerInch
