@@ -194,6 +194,23 @@ const regressions: [string, SheetSpec][] = [
       { size: [4, 6], turned: false, framed: true, codes: ["code128", "pdf417"] },
     ],
   }],
+  ["two unframed labels 0.5 inch apart on A4 landscape, a QR code beside a Data Matrix that reads only with more paper round it", {
+    paper: "A4", landscape: true, stamps: 0, alike: false, gapIn: 0.5, rowGapIn: 1.2, extras: [], cropMarks: false, serial: 2284,
+    labels: [
+      { size: a6, turned: false, framed: false, codes: ["datamatrix", "pdf417", "code128"] },
+      { size: [3.7, 4.8], turned: false, framed: false, codes: ["datamatrix", "code128", "qrcode"] },
+    ],
+  }],
+  ["a framed 4 × 6 label on A4 whose QR code, modules of 5.6 dots, stands near the frame", {
+    paper: "A4", landscape: false, stamps: 0, alike: true, gapIn: 0.5, rowGapIn: 2.2, extras: ["logo"], cropMarks: false, serial: 9605,
+    labels: [
+      { size: [4, 6], turned: false, framed: true, codes: ["qrcode", "pdf417", "code128"] },
+      { size: [2.7, 4.8], turned: true, framed: true, codes: ["qrcode"] },
+      { size: [2.8, 4.4], turned: false, framed: true, codes: ["code128", "datamatrix", "qrcode"] },
+      { size: [4, 6], turned: true, framed: false, codes: ["code128"] },
+      { size: [2.2, 4.6], turned: true, framed: false, codes: ["datamatrix"] },
+    ],
+  }],
 ];
 
 describe("generated sheets", () => {

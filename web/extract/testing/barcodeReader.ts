@@ -147,8 +147,8 @@ function* patchWindows({ grey, width, height }: Luminance): Generator<Window[]> 
     }
     const [w, h] = [(right - left + 1) * cell, (bottom - top + 1) * cell];
     if (Math.min(w, h) < smallest || Math.max(w, h) > 1.5 * Math.min(w, h)) continue;
-    // Two cells of blank round it, then an eighth of its side, as a scanner sees more of the paper.
-    yield [2 * cell, Math.max(2 * cell, Math.round(Math.max(w, h) / 8))].map((margin) => {
+    // Two cells of blank round it, then an eighth and a third of its side, as a scanner sees more of the paper.
+    yield [2 * cell, ...[8, 3].map((share) => Math.max(2 * cell, Math.round(Math.max(w, h) / share)))].map((margin) => {
       const [x0, y0] = [Math.max(0, left * cell - margin), Math.max(0, top * cell - margin)];
       return [x0, y0, Math.min(width, (right + 1) * cell + margin) - x0, Math.min(height, (bottom + 1) * cell + margin) - y0] as Window;
     });
@@ -209,11 +209,11 @@ export function readBarcodes(rgba: ArrayLike<number>, width: number, height: num
   }
   // zxing's QR detector counts a symbol's modules from its finder patterns and gives up when the
   // count comes out wrong, as it may for modules of 5.6 dots; a scanner held a little further off
-  // sees the same symbol smaller. With some module sizes (6 to 8 dots) it also needs more blank
+  // sees the same symbol smaller, at one of a few distances. With some module sizes (6 to 8 dots) it also needs more blank
   // round the symbol than the tight window leaves.
   const readsIn = (window: Window) =>
     decode(readers.matrix, new RGBLuminanceSource(upright.grey, window[2], window[3], upright.width, upright.height, window[0], window[1])) ||
-    decode(readers.matrix, smaller(upright, window, 0.8));
+    [0.8, 0.7, 0.6].some((factor) => decode(readers.matrix, smaller(upright, window, factor)));
   for (const windows of patchWindows(upright)) windows.some(readsIn);
   return [...found.entries()].sort(([a], [b]) => (a < b ? -1 : 1)).map(([, barcode]) => barcode);
 }
