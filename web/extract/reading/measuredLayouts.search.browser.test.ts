@@ -16,13 +16,13 @@ const open: Record<string, string[]> = {
   l008: ["label cut", "page without a code", "element cut"],
   l017: ["printed small"],
   l024: ["page without a code"],
-  l027: ["printed small"],
+  // The receipt's box above the label is cut out by dashes on four sides, but a letter stands
+  // across its lower edge where the dashes stop short, touching the label's frame: the label's
+  // page takes the letter's foot.
+  l027: ["element cut"],
   l029: ["page without a code"],
   l034: ["page without a code", "element cut"],
-  l036: ["label cut", "element cut"],
   l039: ["page without a code"],
-  l040: ["printed small"],
-  l044: ["printed small"],
 };
 
 describe("measured layouts through the block search", () => {

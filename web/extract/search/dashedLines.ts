@@ -9,27 +9,52 @@ const cellShift = 2;
 /** The fewest dashes that make a line. */
 export const minDashes = 6;
 
+/** The raster's pixels, by index: ink (anything but paper), and solid (a good part of the way to black). */
+export interface Pixels {
+  ink(i: number): boolean;
+  solid(i: number): boolean;
+}
+
 /** A run of ink pixels along a line: first pixel and one past the last. */
 type Run = [number, number];
 
 /**
  * Calls `found(u, v, length)` for each dash of every dashed line among the lines `candidates` of
  * a raster: along lines of `across` pixels (line v's pixel u at u·stepU + v·stepV), runs of ink
- * pixels from 3 pixels to `longest`, with the lines two pixels to either side light along them,
+ * pixels from 3 pixels to `longest`, the line of dashes at most `thickest` solid pixels thick,
  * at least `minDashes` in a row, their lengths and the gaps between them alike within a factor of
  * two. Cells without ink (`inked(u, v)` false for the cell of pixel (u, v)) are passed over whole.
  */
-function findAlong(inkAt: (i: number) => boolean, inked: (u: number, v: number) => boolean, across: number, lines: number, stepU: number, stepV: number, longest: number, candidates: number[], found: (u: number, v: number, length: number) => void) {
-  const at = (u: number, v: number) => inkAt(u * stepU + v * stepV);
-  const thin = ([a, b]: Run, v: number) => {
-    for (let u = a; u < b; u++) if (at(u, v - 2) || at(u, v + 2)) return false;
+function findAlong({ ink, solid }: Pixels, inked: (u: number, v: number) => boolean, across: number, lines: number, stepU: number, stepV: number, longest: number, thickest: number, candidates: number[], found: (u: number, v: number, length: number) => void) {
+  const at = (u: number, v: number) => ink(u * stepU + v * stepV);
+  // The faint edge of a line drawn between pixel rows is light here.
+  const lightAlong = ([a, b]: Run, v: number) => {
+    if (v < 0 || v >= lines) return true;
+    for (let u = a; u < b; u++) if (solid(u * stepU + v * stepV)) return false;
     return true;
+  };
+  // The run is a dash's when light lines lie along it on both sides, at most `thickest` lines of ink apart.
+  const thin = (run: Run, v: number) => {
+    let above = 1;
+    while (above <= thickest && !lightAlong(run, v - above)) above++;
+    let below = 1;
+    while (above + below - 1 <= thickest && !lightAlong(run, v + below)) below++;
+    return above + below - 1 <= thickest;
   };
   const alike = (values: number[]) => Math.max(...values) <= 2 * Math.min(...values);
   const settle = (dashes: Run[], v: number) => {
     if (dashes.length < minDashes) return;
     const gaps = dashes.slice(1).map(([a], i) => a - dashes[i][1]);
-    if (alike(dashes.map(([a, b]) => b - a)) && alike(gaps)) for (const [a, b] of dashes) found(a, v, b - a);
+    // A line's first and last dash may be cut short where the line ends.
+    const inner = dashes.length >= minDashes + 2 ? dashes.slice(1, -1) : dashes;
+    if (!alike(inner.map(([a, b]) => b - a)) || !alike(gaps)) return;
+    // Dashes are marks apart: the gaps between them are blank on the lines beside too, where the
+    // stepped edge of a slightly turned rule runs on.
+    const blankBeside = dashes.slice(1).every(([a], i) => {
+      for (let u = dashes[i][1] + 1; u < a - 1; u++) if (at(u, v - 1) || at(u, v + 1)) return false;
+      return true;
+    });
+    if (blankBeside) for (const [a, b] of dashes) found(a, v, b - a);
   };
   for (const v of candidates) {
     if (v < 2 || v >= lines - 2) continue;
@@ -61,27 +86,27 @@ function findAlong(inkAt: (i: number) => boolean, inked: (u: number, v: number) 
 
 /**
  * The pixel lines worth reading for dashes: those of each row of cells (or column, when
- * `upright`) holding at least `minDashes` short runs of cells with a little ink, a thin line's
- * worth, and no more in the cells to either side, each run followed by a cell without ink.
+ * `upright`) holding at least twice `minDashes` cells with a little ink, a thin line's worth, and
+ * no more in the cells to one side (a cut line may run close along a label's edge): the marks of a dashed or dotted line, however close
+ * together.
  */
-function candidateLines(inkCells: Uint8Array, columns: number, rows: number, upright: boolean, longestCells: number): number[] {
+function candidateLines(inkCells: Uint8Array, columns: number, rows: number, upright: boolean): number[] {
   const found: number[] = [];
-  const thinLine = 2 * cellSize;
+  const thinLine = 3 * cellSize;
   const [lines, along] = upright ? [columns, rows] : [rows, columns];
   // Cell j of line i is at i·stepI + j·stepJ; its neighbours across the line are stepI away.
   const [stepI, stepJ] = upright ? [1, columns] : [columns, 1];
+  const needed = 2 * minDashes;
   for (let i = 0; i < lines; i++) {
-    let runs = 0;
-    let run = 0;
-    for (let j = 0, at = i * stepI; j < along && runs < minDashes; j++, at += stepJ) {
+    let cells = 0;
+    for (let j = 0, at = i * stepI; j < along && cells < needed; j++, at += stepJ) {
       const ink = inkCells[at];
-      if (ink > 0 && ink <= thinLine && !(i >= 1 && inkCells[at - stepI] > thinLine) && !(i + 1 < lines && inkCells[at + stepI] > thinLine)) run++;
-      else {
-        if (ink === 0 && run > 0 && run <= longestCells) runs++;
-        run = 0;
-      }
+      if (ink === 0 || ink > thinLine) continue;
+      const before = i >= 1 ? inkCells[at - stepI] : 0;
+      const after = i + 1 < lines ? inkCells[at + stepI] : 0;
+      if (Math.min(before, after) <= thinLine) cells++;
     }
-    if (runs >= minDashes) for (let k = 0; k < cellSize; k++) found.push(i * cellSize + k);
+    if (cells >= needed) for (let k = 0; k < cellSize; k++) found.push(i * cellSize + k);
   }
   return found;
 }
@@ -92,16 +117,18 @@ function candidateLines(inkCells: Uint8Array, columns: number, rows: number, upr
  * a thin line drawn across two rows of pixels is two rows of grey. Only lines of cells that show
  * the pattern of dashes in the ink map's counts are read pixel by pixel.
  */
-export function findDashes(inkAt: (i: number) => boolean, width: number, height: number, pxPerInch: number, inkCells: Uint8Array, found: (x: number, y: number, w: number, h: number) => void) {
+export function findDashes(pixels: Pixels, width: number, height: number, pxPerInch: number, inkCells: Uint8Array, found: (x: number, y: number, w: number, h: number) => void) {
   const longest = Math.round(0.15 * pxPerInch);
-  const longestCells = Math.ceil(longest / cellSize) + 1;
+  // A cut line is a hairline: up to about 0.03 in of solid ink across, a line drawn between rows
+  // of pixels among them. (Text's strokes stand taller than that above and below.)
+  const thickest = Math.max(3, Math.round(0.03 * pxPerInch));
   const columns = Math.ceil(width / cellSize);
   const rows = Math.ceil(height / cellSize);
-  const level = candidateLines(inkCells, columns, rows, false, longestCells);
-  const upright = candidateLines(inkCells, columns, rows, true, longestCells);
+  const level = candidateLines(inkCells, columns, rows, false);
+  const upright = candidateLines(inkCells, columns, rows, true);
   // Which cells held ink before any dash was taken out of the counts.
   const inkedCells = inkCells.map((n) => (n > 0 ? 1 : 0));
   const inked = (x: number, y: number) => inkedCells[(y >> cellShift) * columns + (x >> cellShift)] === 1;
-  findAlong(inkAt, inked, width, height, 1, width, longest, level, (u, v, length) => found(u - 1, v - 1, length + 2, 3));
-  findAlong(inkAt, (u, v) => inked(v, u), height, width, width, 1, longest, upright, (u, v, length) => found(v - 1, u - 1, 3, length + 2));
+  findAlong(pixels, inked, width, height, 1, width, longest, thickest, level, (u, v, length) => found(u - 1, v - 1, length + 2, 3));
+  findAlong(pixels, (u, v) => inked(v, u), height, width, width, 1, longest, thickest, upright, (u, v, length) => found(v - 1, u - 1, 3, length + 2));
 }

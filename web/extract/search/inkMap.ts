@@ -34,8 +34,11 @@ export interface InkMap {
   columnInk(column: number, top: number, bottom: number): number;
   /** The smallest rectangle of cells inside `area` (cells) holding all of its ink, or undefined when it has none. */
   tighten(area: InkBounds): InkBounds | undefined;
-  /** The exact pixel bounds of the ink inside `area` (cells), or undefined when it has none. */
-  pixelBounds(area: InkBounds): InkBounds | undefined;
+  /**
+   * The exact pixel bounds of the ink inside `area` (cells), or undefined when it has none; with
+   * `withDashes`, of the dashed lines' pixels too.
+   */
+  pixelBounds(area: InkBounds, withDashes?: boolean): InkBounds | undefined;
   /** How many cells inside `area` (cells) hold a dash of a dashed line left out of the ink: of level or upright lines, or of either. */
   dashesIn(area: InkBounds, lines?: DashedLines): number;
 }
@@ -124,6 +127,12 @@ export function isInk(p: number, ink: number): boolean {
   return alpha > visibilityThreshold && ((p & 0xff) < ink || ((p >> 8) & 0xff) < ink || ((p >> 16) & 0xff) < ink);
 }
 
+/** Whether a pixel word, composited over white, is darker than half grey: more than a line's faint edge. */
+function isSolid(p: number): boolean {
+  const alpha = p >>> 24;
+  return 765 * 255 - alpha * (765 - (p & 0xff) - ((p >> 8) & 0xff) - ((p >> 16) & 0xff)) < 384 * 255;
+}
+
 /** The cells holding a dash of a dashed line, of level lines and of upright ones. */
 type DashCells = Record<DashedLines, Uint8Array>;
 
@@ -134,7 +143,7 @@ type DashCells = Record<DashedLines, Uint8Array>;
 function leaveOutDashedLines(words: Int32Array, width: number, height: number, columns: number, pxPerInch: number, inkCells: Uint8Array, ink: number): DashCells | undefined {
   let left: Uint8Array | undefined;
   let dashCells: DashCells | undefined;
-  findDashes((i) => isInk(words[i], ink), width, height, pxPerInch, inkCells, (x0, y0, w, h) => {
+  findDashes({ ink: (i) => isInk(words[i], ink), solid: (i) => isSolid(words[i]) }, width, height, pxPerInch, inkCells, (x0, y0, w, h) => {
     left ??= new Uint8Array((width * height + 7) >> 3);
     dashCells ??= { level: new Uint8Array(inkCells.length), upright: new Uint8Array(inkCells.length) };
     const cells = dashCells[w > h ? "level" : "upright"];
@@ -183,8 +192,8 @@ export function inkMap(rgba: Uint8ClampedArray | Uint8Array, width: number, heig
   };
   // The whitespace scan itself, over the pixels of the tightened cells: it reads in from each edge
   // and stops at the first ink, which lies in the edge cells.
-  const pixelBounds = (area: InkBounds): InkBounds | undefined => {
-    const cells = tighten(area);
+  const pixelBounds = (area: InkBounds, withDashes = false): InkBounds | undefined => {
+    const cells = withDashes ? area : tighten(area);
     if (!cells) return undefined;
     const x0 = cells.left * cellSize;
     const y0 = cells.top * cellSize;

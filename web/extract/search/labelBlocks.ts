@@ -11,7 +11,8 @@
 // small coded items alike (stamps), prints whole, and so does one too busy to search in the work
 // allowed. Blocks are rectangles of the ink map's cells.
 import { lookAlike } from "./blockLayout";
-import { fitsHalfSheet, labelStocks, overlap, sides, union } from "./blockGeometry";
+import { contains, fitsHalfSheet, labelStocks, overlap, sides, union } from "./blockGeometry";
+import { aroundCutOuts, cutOutFrames, cutOutOptions } from "./cutOutFrames";
 import { wholeLabels } from "./wholeLabels";
 import type { CodeSeeds } from "./barcodeInk";
 import type { InkBounds } from "./inkBounds";
@@ -79,6 +80,8 @@ export interface LabelBlocks {
   labels: InkBounds[];
   /** Why the sheet prints whole, when it does. */
   whole?: WholeSheetReason;
+  /** The labels that are boxes drawn in dashed cut lines, to the dashes' outer edge: their crops take the dashes in. */
+  cutOuts?: InkBounds[];
 }
 
 type Direction = "rows" | "columns";
@@ -541,14 +544,34 @@ export function findLabelBlocks(search: BlockSearch, whole: InkBounds): LabelBlo
     const again = work.within(0.5, (part) => choose({ ...search, smallest: cutLabelIn }, part, whole, new Map()));
     if (!again && choice.covered < codes.total) throw new OutOfWork();
     if (again && again.covered === codes.total && isBetter(again, choice) > 0) choice = again;
-    if (!choice.labels.length) return { labels: [], whole: "no label" };
-    if (choice.covered < codes.total) return { labels: [], whole: "codes outside labels" };
-    if (choice.labels.some((label) => holdsManyItems(search, work, label))) return { labels: [], whole: "many items" };
-    const labels = choice.labels.flatMap((label) => (isLabelSized(label, search.cellsPerInch) && copiesIn(search, work, label)) || [label]);
-    // Every label is checked against the page: ink that close to it is its own.
-    for (const k of labels.keys()) labels[k] = grownOverCloseInk(search, work, labels[k], labels.filter((_, o) => o !== k));
+    // A box drawn in dashed cut lines is a label of its own when it holds a code, and no label
+    // reaches into it; when the choice leaves codes out, the boxes may still hold them all.
+    const { map, cellsPerInch } = search;
+    // A half-sheet label's box may stand a little past half the sheet: it is held there inside its dashes.
+    const margin = Math.ceil(cutOutOptions.pastHalfSheetIn * cellsPerInch);
+    const boxes = cutOutFrames(map, cellsPerInch).filter((box) =>
+      fitsHalfSheet({ left: box.left + margin, top: box.top + margin, right: box.right - margin, bottom: box.bottom - margin }, map));
+    const isCutOutLabel = (ink: InkBounds) => !isSmallerThan(ink, cutLabelIn, cellsPerInch);
+    const around = aroundCutOuts(map, cellsPerInch, codes, choice.covered === codes.total ? choice.labels : [], boxes, isCutOutLabel, (label) => isFramed(search, work, label));
+    const coversAll = around.labels.length > 0 && around.labels.reduce((n, label) => n + codes.inside(label), 0) === codes.total;
+    if (!coversAll) {
+      if (!choice.labels.length) return { labels: [], whole: "no label" };
+      if (choice.covered < codes.total) return { labels: [], whole: "codes outside labels" };
+    }
+    const chosen = coversAll ? around.labels : choice.labels;
+    const boxLabels = coversAll ? around.boxLabels : [];
+    const isBoxLabel = (block: InkBounds) => boxLabels.some((box) => sameBlock(box, block));
+    if (chosen.some((label) => holdsManyItems(search, work, label))) return { labels: [], whole: "many items" };
+    const labels = chosen.flatMap((label) => (!isBoxLabel(label) && isLabelSized(label, cellsPerInch) && copiesIn(search, work, label)) || [label]);
+    // Every label is checked against the page: ink that close to it is its own, short of a cut-out box.
+    const apartFrom = (label: InkBounds) => boxes.filter((box) => !contains(box, label));
+    for (const k of labels.keys()) {
+      if (!isBoxLabel(labels[k])) labels[k] = grownOverCloseInk(search, work, labels[k], [...labels.filter((_, o) => o !== k), ...apartFrom(labels[k])]);
+    }
     const spend = (units: number) => work.spend(units);
-    return { labels: readingOrder(wholeLabels({ ...search, framed: (block) => isFramed(search, work, block), spend }, labels)) };
+    const framed = (block: InkBounds) => isBoxLabel(block) || isFramed(search, work, block);
+    const found = readingOrder(wholeLabels({ ...search, framed, spend, apart: boxes }, labels));
+    return { labels: found, ...(boxLabels.length && { cutOuts: found.filter(isBoxLabel) }) };
   } catch (error) {
     if (error instanceof OutOfWork) return { labels: [], whole: "too busy" };
     throw error;

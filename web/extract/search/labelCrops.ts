@@ -35,10 +35,11 @@ function levelCropsOf(pixels: Uint8ClampedArray, width: number, height: number, 
   const all = map.tighten({ left: 0, top: 0, right: map.columns - 1, bottom: map.rows - 1 });
   if (!all) return { crops: [] };
   const codes = findCodeSeeds(map, pxPerInch);
-  const { labels, whole } = findLabelBlocks({ map, cellsPerInch: pxPerInch / cellSize, codes }, all);
+  const { labels, whole, cutOuts = [] } = findLabelBlocks({ map, cellsPerInch: pxPerInch / cellSize, codes }, all);
   const blocks = labels.length ? labels : [all];
   return {
-    crops: blocks.map((cells) => cropRect(map.pixelBounds(cells)!, width, height)),
+    // A cut-out label's crop runs to its dashes, which the ink map leaves out.
+    crops: blocks.map((cells) => cropRect(map.pixelBounds(cells, cutOuts.includes(cells))!, width, height)),
     codeSeeds: blocks.map((cells) => codes.inside(cells)),
     ...(whole && { whole }),
   };

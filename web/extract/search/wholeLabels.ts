@@ -45,6 +45,8 @@ export interface WholeLabelSearch {
   framed(block: InkBounds): boolean;
   /** Counts work done, in blobs looked at: the search's own budget, which throws once spent. */
   spend(units: number): void;
+  /** Boxes drawn in dashed cut lines: no label reaches into one from outside it. */
+  apart?: InkBounds[];
 }
 
 /** The blank between two blocks, in cells: along the direction they stand apart in; 0 when they overlap. */
@@ -208,6 +210,11 @@ class Joiner {
     return b[to] - b[from] >= wholeLabelOptions.spanShare * (a[to] - a[from]) ? "spans" : "within";
   }
 
+  /** Whether `grown`, grown from `from`, reaches into a cut-out box that `from` is outside of. */
+  private reachesIntoCutOut(from: InkBounds, grown: InkBounds): boolean {
+    return (this.search.apart ?? []).some((box) => overlap(box, grown) && !contains(box, from));
+  }
+
   /**
    * `block` grown over every blob its box reaches into, and what those reach into, or undefined
    * when that meets another label or leaves half the sheet: a box never cuts through ink.
@@ -223,7 +230,7 @@ class Joiner {
           grew = true;
         }
       }
-      if (others.some((other) => overlap(other, box)) || !fitsHalfSheet(box, this.search.map)) return undefined;
+      if (others.some((other) => overlap(other, box)) || this.reachesIntoCutOut(block, box) || !fitsHalfSheet(box, this.search.map)) return undefined;
     }
     return box;
   }
@@ -267,7 +274,7 @@ class Joiner {
     const rest = this.blobs.filter((blob) => !contains(label, blob));
     if (!rest.length || rest.some((blob) => this.framed(blob) || this.cutLineBetween(label, blob))) return undefined;
     const joined = rest.reduce(union, label);
-    return this.withinStock(joined) && codes.inside(joined) === codes.inside(label) ? joined : undefined;
+    return this.withinStock(joined) && !this.reachesIntoCutOut(label, joined) && codes.inside(joined) === codes.inside(label) ? joined : undefined;
   }
 
   /** The labels, parts of one label joined and each grown over the uncoded blobs that are its own. */

@@ -108,11 +108,14 @@ export class SheetRaster {
     return out;
   }
 
-  /** Lines of "words": short dark runs `size` pixels tall, a line every 1.5 × size pixels. */
+  /**
+   * Lines of "words": short dark runs `size` pixels tall, a line every 1.5 × size pixels. Each
+   * line's first run has a width of its own, as lines of text begin with letters of their own.
+   */
   text(x: number, y: number, width: number, lines: number, size = 12): this {
     for (let line = 0; line < lines; line++) {
       const top = y + Math.round(line * size * 1.5);
-      for (let at = 0; at + 4 <= width; at += 7 + ((at * 31 + line * 17) % 23)) this.fill(x + at, top, Math.min(4 + (at % 9), width - at), size);
+      for (let at = 0; at + 4 <= width; at += 7 + ((at * 31 + line * 17) % 23)) this.fill(x + at, top, Math.min(4 + ((at + 3 * line) % 9), width - at), size);
     }
     return this;
   }
@@ -120,6 +123,23 @@ export class SheetRaster {
   /** A frame of `line` pixels around a w × h rectangle. */
   frame(x: number, y: number, w: number, h: number, line = 2): this {
     return this.fill(x, y, w, line).fill(x, y + h - line, w, line).fill(x, y, line, h).fill(x + w - line, y, line, h);
+  }
+
+  /**
+   * A box of dashed cut lines round a w × h rectangle: dashes `dash` pixels long, `gap` apart,
+   * `line` thick; `shortBy` pixels of the bottom line left out at its left end.
+   */
+  dashedBox(x: number, y: number, w: number, h: number, { dash = 8, gap = 6, line = 1, shortBy = 0 } = {}): this {
+    for (let at = 0; at < w; at += dash + gap) {
+      const length = Math.min(dash, w - at);
+      this.fill(x + at, y, length, line);
+      if (at >= shortBy) this.fill(x + at, y + h - line, length, line);
+    }
+    for (let at = 0; at < h; at += dash + gap) {
+      const length = Math.min(dash, h - at);
+      this.fill(x, y + at, line, length).fill(x + w - line, y + at, line, length);
+    }
+    return this;
   }
 
   /** A label at 144 dpi: `width` × `height` pixels, framed, with text and a linear code. */
