@@ -4,12 +4,11 @@
 // same way, every block once. A framed piece that is a label stands alone, and so does a framed
 // box without a code (a receipt); a frame or a cut line marks a label somewhat smaller than one
 // without; a dashed line inside a block does not part it (labels hold dashed rules of their own).
-// The choice covers as many of the page's barcodes as it can, then holds as many labels as it can
-// (two small labels side by side may together have a stock's size), then as many blocks of a
-// label stock's size as it can, then as few labels as it can whose parts stand corner to corner
-// rather than in line. A sheet whose barcodes are not all in labels, or whose labels are many
-// small coded items alike (stamps), prints whole, and so does one too busy to search in the work
-// allowed. Blocks are rectangles of the ink map's cells.
+// Of the choices a block offers, `choiceTerms` keeps the best. A box drawn in dashed cut lines
+// that holds a code is a label of its own, and no label reaches into such a box. A sheet whose
+// barcodes are not all in labels, or whose labels are many small coded items alike (stamps),
+// prints whole, and so does one too busy to search in the work allowed. The labels are then made
+// whole (`wholeLabels`). Blocks are rectangles of the ink map's cells.
 import { lookAlike } from "./blockLayout";
 import { contains, fitsHalfSheet, labelStocks, overlap, sides, union } from "./blockGeometry";
 import { aroundCutOuts, cutOutFrames, cutOutOptions } from "./cutOutFrames";
@@ -256,10 +255,7 @@ function splitsOf(search: Pass, work: Work, block: InkBounds): Split[] {
   });
 }
 
-/**
- * Labels chosen inside a block, and what they score: barcodes covered, then labels, then
- * stock-sized labels, then fewest labels whose parts do not line up.
- */
+/** Labels chosen inside a block, and what they score by `choiceTerms`. */
 interface Choice {
   covered: number;
   stock: number;
@@ -271,8 +267,34 @@ interface Choice {
 }
 
 const none: Choice = { covered: 0, stock: 0, scattered: 0, labels: [] };
-const isBetter = (a: Choice, b: Choice) =>
-  a.covered - b.covered || a.labels.length - b.labels.length || a.stock - b.stock || b.scattered - a.scattered;
+
+/**
+ * The one scoring of the choices a block offers: named terms, heaviest first, each deciding only
+ * where all before it tie, so that no amount of a lighter term outweighs one unit of a heavier.
+ * Which runs of pieces may be weighed as a label at all (gutters, frames, cut lines, codes a hair
+ * apart) is `choose`'s to say; this says which of those it keeps.
+ */
+const choiceTerms: readonly { name: string; score: (choice: Choice) => number }[] = [
+  // Barcode ink covered by the labels: a code left out prints the sheet whole.
+  { name: "codes covered", score: (c) => c.covered },
+  // Labels: two small labels side by side may together have a stock's size, and a sheet's
+  // labels taken as one print too small to read.
+  { name: "labels", score: (c) => c.labels.length },
+  // Labels of a stock's size: a label and the instructions beside it, taken as one, are larger.
+  { name: "stock-sized labels", score: (c) => c.stock },
+  // Labels whose parts stand corner to corner rather than in line, counted against: a label's
+  // text and codes stand in line, a code and an unrelated block set diagonally do not.
+  { name: "scattered labels", score: (c) => -c.scattered },
+];
+
+/** Greater than 0 when choice `a` scores better than `b`, by the first term where they differ. */
+function isBetter(a: Choice, b: Choice): number {
+  for (const { score } of choiceTerms) {
+    const difference = score(a) - score(b);
+    if (difference) return difference;
+  }
+  return 0;
+}
 const joined = (a: Choice, b: Choice): Choice => ({
   covered: a.covered + b.covered,
   stock: a.stock + b.stock,
