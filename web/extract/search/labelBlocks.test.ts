@@ -51,6 +51,20 @@ describe("inkMap given the resolution", () => {
     ["dashes two pixels thick: left out", (s) => dashed(dashed(s, 20, 100, 200), 20, 101, 200), false],
     ["a thin line drawn across two rows of pixels, two rows of grey: left out", (s) => dashed(dashed(s, 20, 100, 200, false, 150), 20, 101, 200, false, 150), false],
     ["five dashes: kept", (s) => dashed(s, 20, 100, 72), true],
+    ["dots 3 px long and 2 px apart, no cell between them blank: left out", (s) => {
+      for (let x = 20; x < 220; x += 5) s.fill(x, 100, 3, 1);
+      return s;
+    }, false],
+    ["dashes across four rows, two solid between two faint: left out", (s) => {
+      for (let x = 20; x < 220; x += 14) s.fill(x, 99, 7, 1, 160).fill(x, 100, 7, 2).fill(x, 102, 7, 1, 160);
+      return s;
+    }, false],
+    ["dashes whose last one is cut short where the line ends: left out", (s) => dashed(s, 20, 100, 200).fill(228, 100, 3, 1), false],
+    ["a rule whose edge steps up a row and back every 7 px, as a scan turned back leaves it: kept", (s) => {
+      s.fill(20, 100, 200, 3);
+      for (let x = 20; x < 220; x += 14) s.fill(x, 99, 7, 1);
+      return s;
+    }, true],
     ["a solid rule: kept", (s) => s.fill(20, 100, 200, 1), true],
     ["lines of text: kept", (s) => s.text(20, 20, 200, 3, 8), true],
   ])("%s", (_, draw, kept) => {
