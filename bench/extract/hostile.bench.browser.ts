@@ -22,6 +22,7 @@ const files: [HostilePdf, string][] = [
   ["onceCompressedBomb", "4 GB of blanks, compressed once"],
   ["twiceCompressedBomb", "4 GB of blanks, compressed twice"],
   ["largeTwiceCompressedBomb", "20 GB of blanks, compressed twice"],
+  ["largeFile", "a 211 MB file, its image too large"],
 ];
 const stallAimMs = 200;
 
@@ -50,12 +51,12 @@ it("hostile files", async () => {
   const next = new File([await imagesPdf([{ pixels: "gray", width: 400, height: 600, at: labelAt }]) as BlobPart], "next.pdf");
   const pad = (text: string, n: number) => text.padEnd(n);
   const rows = [
-    `${pad("hostile file", 36)}${pad("outcome", 72)}${pad("time s", 8)}${pad("÷ limit", 9)}${pad("stall ms", 10)}${pad("÷ aim", 7)}${pad("peak MB", 9)}next file`,
+    `${pad("hostile file", 36)}${pad("outcome", 78)}${pad("time s", 8)}${pad("÷ limit", 9)}${pad("stall ms", 10)}${pad("÷ aim", 7)}${pad("peak MB", 9)}next file`,
   ];
   for (const [name, title] of files) {
     const { outcome, offered, longest, peakMb } = await timed(await hostileFile(name));
     const after = await timed(next);
-    rows.push(`${pad(title, 36)}${pad(outcome, 72)}${pad((offered / 1000).toFixed(1), 8)}${pad((offered / readingTimeLimitMs).toFixed(2), 9)}` +
+    rows.push(`${pad(title, 36)}${pad(outcome, 78)}${pad((offered / 1000).toFixed(1), 8)}${pad((offered / readingTimeLimitMs).toFixed(2), 9)}` +
       `${pad(longest.toFixed(0), 10)}${pad((longest / stallAimMs).toFixed(2), 7)}${pad(peakMb.toFixed(0), 9)}${after.outcome}, ${(after.offered / 1000).toFixed(1)} s`);
   }
   console.log(`\nhostile files, one run each\n${rows.join("\n")}\n`);

@@ -3,5 +3,5 @@ import type { TestProject } from "vitest/node";
 import { writeHostilePdfs } from "../../web/extract/testing/hostilePdfs";
 
 export default function setup(project: TestProject) {
-  writeHostilePdfs(project.config.root);
+  writeHostilePdfs(project.config.root, true);
 }

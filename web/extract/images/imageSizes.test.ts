@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { largestImageSize } from "./imageSizes";
+import { ImageSizeScan, largestImageSize } from "./imageSizes";
 
 const bytes = (text: string) => new TextEncoder().encode(text);
 
@@ -13,5 +13,14 @@ describe("largestImageSize", () => {
     ["no images", "%PDF-1.7\n1 0 obj << /Type /Catalog >> endobj", undefined],
   ])("%s", (_, text, expected) => {
     expect(largestImageSize(bytes(text))).toEqual(expected);
+  });
+});
+
+describe("ImageSizeScan", () => {
+  it.each([1, 3, 7, 64])("read %i bytes at a time, names across the stretches' ends, gives the largest as one read does", (stretch) => {
+    const file = bytes("<</Subtype/Image/Width 400/Height 600>> junk <</Subtype/Image/Height 1800/Width 1200>> << /Widths [5] >>");
+    const scan = new ImageSizeScan(file);
+    for (let from = 0; from < file.length; from += stretch) scan.read(from, from + stretch);
+    expect(scan.largest()).toEqual([1200, 1800]);
   });
 });

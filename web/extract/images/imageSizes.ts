@@ -26,27 +26,49 @@ const heightName = codes("/Height");
 /** How far apart a dictionary's /Width and /Height may stand, in bytes. */
 const reach = 400;
 
-/** The width and height of the largest image (by pixels) the file declares, or undefined. */
-export function largestImageSize(bytes: Uint8Array): [number, number] | undefined {
+/**
+ * The file's /Width and /Height numbers, read a stretch of bytes at a time (so that a large file
+ * can be read in parts between other work), and the largest image they declare.
+ */
+export class ImageSizeScan {
   // Every /Width and /Height with its position; each height is paired with the nearest width.
-  const widths: [number, number][] = [];
-  const heights: [number, number][] = [];
-  for (let i = 0; i < bytes.length; i++) {
-    if (bytes[i] !== slash) continue;
-    const width = numberAfter(bytes, i, widthName);
-    if (width !== undefined) widths.push([i, width]);
-    else {
-      const height = numberAfter(bytes, i, heightName);
-      if (height !== undefined) heights.push([i, height]);
+  private readonly widths: [number, number][] = [];
+  private readonly heights: [number, number][] = [];
+
+  constructor(private readonly bytes: Uint8Array) {}
+
+  /** Reads the names that start in bytes `from` to `to` (exclusive). */
+  read(from: number, to: number) {
+    const { bytes } = this;
+    for (let i = from; i < Math.min(to, bytes.length); i++) {
+      if (bytes[i] !== slash) continue;
+      const width = numberAfter(bytes, i, widthName);
+      if (width !== undefined) this.widths.push([i, width]);
+      else {
+        const height = numberAfter(bytes, i, heightName);
+        if (height !== undefined) this.heights.push([i, height]);
+      }
     }
   }
-  let best: [number, number] | undefined;
-  let w = 0;
-  for (const [at, height] of heights) {
-    while (w + 1 < widths.length && Math.abs(widths[w + 1][0] - at) <= Math.abs(widths[w][0] - at)) w++;
-    const near = widths[w];
-    if (!near || Math.abs(near[0] - at) > reach) continue;
-    if (!best || near[1] * height > best[0] * best[1]) best = [near[1], height];
+
+  /** The width and height of the largest image (by pixels) among those read, or undefined. */
+  largest(): [number, number] | undefined {
+    const { widths } = this;
+    let best: [number, number] | undefined;
+    let w = 0;
+    for (const [at, height] of this.heights) {
+      while (w + 1 < widths.length && Math.abs(widths[w + 1][0] - at) <= Math.abs(widths[w][0] - at)) w++;
+      const near = widths[w];
+      if (!near || Math.abs(near[0] - at) > reach) continue;
+      if (!best || near[1] * height > best[0] * best[1]) best = [near[1], height];
+    }
+    return best;
   }
-  return best;
+}
+
+/** The width and height of the largest image (by pixels) the file declares, or undefined. */
+export function largestImageSize(bytes: Uint8Array): [number, number] | undefined {
+  const scan = new ImageSizeScan(bytes);
+  scan.read(0, bytes.length);
+  return scan.largest();
 }

@@ -12,7 +12,7 @@ import { decoderFolderUrl } from "../pdfEngine";
 import { renewRendererWorkers, startSparePdfWorker, takePdfWorker } from "../pdfWorkers";
 import { imagePrintUrl, pageCropPrintUrl } from "../../print/printImage";
 import { placementToCanvas } from "../images/rasterise";
-import { largestImageSize } from "../images/imageSizes";
+import { ImageSizeScan } from "../images/imageSizes";
 import { nextTask } from "../../shared/nextTask";
 import { LabelSearcher } from "../search/labelSearch";
 import { imageAsShown } from "./imageAsShown";
@@ -152,13 +152,24 @@ export const largestImageBytes = 4 * 2400 * 3600;
  */
 export const largestDecodedPixels = 100_000_000;
 
+/** The bytes of the file read for its image sizes between two pauses: some 20 ms of reading. */
+const sizeScanStretch = 8 * 1024 * 1024;
+
 /**
  * Why page 1 drew nothing: the images it paints could not be decoded, or the engine left out one
  * too large to decode (the file's bytes, which the engine took over, are read again to say so).
  */
 async function blankReason(file: File, paintsImages: boolean): Promise<string> {
   if (paintsImages) return unreadableImage;
-  const largest = largestImageSize(new Uint8Array(await file.arrayBuffer()));
+  // A file of hundreds of megabytes takes half a second to read: a stretch at a time, the page
+  // answering between them.
+  const bytes = new Uint8Array(await file.arrayBuffer());
+  const scan = new ImageSizeScan(bytes);
+  for (let from = 0; from < bytes.length; from += sizeScanStretch) {
+    if (from > 0) await nextTask();
+    scan.read(from, from + sizeScanStretch);
+  }
+  const largest = scan.largest();
   return largest && largest[0] * largest[1] > largestDecodedPixels ? tooLargeImage(largest) : blankPage;
 }
 

@@ -4,7 +4,7 @@
 import type { Barcode } from "./barcodes";
 
 export type HostilePdf = "hugeBitLabel" | "hugeRgbLabel" | "largeRgbLabel" | "manyRectangles" | "manyBlankPages" | "longPath" | "hugeGlyph" | "manyGlyphs"
-  | "onceCompressedBomb" | "twiceCompressedBomb" | "largeTwiceCompressedBomb";
+  | "onceCompressedBomb" | "twiceCompressedBomb" | "largeTwiceCompressedBomb" | "largeFile";
 
 export const hostileFolder = "test-results/hostile";
 

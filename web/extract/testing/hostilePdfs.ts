@@ -2,7 +2,8 @@
 // them takes a moment): labels as images far larger than any printer needs (some too large to
 // decode at all), a page of two million tiny rectangles, a file of twenty thousand blank pages, and
 // content streams of blanks that inflate to gigabytes, compressed once or twice, one path of two
-// million segments, a Type3 glyph drawn as a path of a million, and a text of 500 k glyphs.
+// million segments, a Type3 glyph drawn as a path of a million, a text of 500 k glyphs, and a file
+// of 211 MB.
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { constants, deflateRawSync, deflateSync } from "node:zlib";
@@ -157,6 +158,16 @@ export function manyGlyphsPdf(glyphs = 500_000): Buffer {
   return textPage(`BT /F1 4 Tf 0.1 Tz 36 400 Td (${"A".repeat(glyphs)}) Tj ET`, [font]);
 }
 
+/**
+ * A 211 MB file: a 14500 × 14500 grey image stored unpacked, too large for the engine to decode,
+ * drawn over the page; the page comes out blank, and the file's bytes are read for why.
+ */
+export function largeFilePdf(): Buffer {
+  const side = 14_500;
+  const image = stream(`/Type /XObject /Subtype /Image /Width ${side} /Height ${side} /BitsPerComponent 8 /ColorSpace /DeviceGray`, Buffer.alloc(side * side, 255));
+  return onePage(Buffer.from("q 612 0 0 792 0 0 cm /Im1 Do Q\n"), image);
+}
+
 /** Twenty thousand blank Letter pages. */
 export function manyBlankPagesPdf(pages = 20_000): Buffer {
   const kids = Array.from({ length: pages }, (_, i) => `${i + 3} 0 R`).join(" ");
@@ -167,7 +178,7 @@ export function manyBlankPagesPdf(pages = 20_000): Buffer {
   ]);
 }
 
-const hostilePdfs: Record<HostilePdf, () => Buffer> = {
+const hostilePdfs: Record<Exclude<HostilePdf, "largeFile">, () => Buffer> = {
   hugeBitLabel: hugeBitLabelPdf,
   hugeRgbLabel: hugeRgbLabelPdf,
   largeRgbLabel: largeRgbLabelPdf,
@@ -180,9 +191,12 @@ const hostilePdfs: Record<HostilePdf, () => Buffer> = {
   twiceCompressedBomb: () => contentBombPdf(4, 2),
   largeTwiceCompressedBomb: () => contentBombPdf(20, 2),
 };
-/** Writes every one of them into `hostileFolder` under the web root `webRoot`. */
-export function writeHostilePdfs(webRoot: string): void {
+/** Files only the benchmark reads: too large to write for every test run. */
+const benchOnlyPdfs: Partial<Record<HostilePdf, () => Buffer>> = { largeFile: largeFilePdf };
+
+/** Writes every one of them into `hostileFolder` under the web root `webRoot`; with `bench`, the benchmark's own too. */
+export function writeHostilePdfs(webRoot: string, bench = false): void {
   const dir = join(webRoot, hostileFolder);
   mkdirSync(dir, { recursive: true });
-  for (const [name, make] of Object.entries(hostilePdfs)) writeFileSync(join(dir, `${name}.pdf`), make());
+  for (const [name, make] of Object.entries({ ...hostilePdfs, ...(bench ? benchOnlyPdfs : {}) })) writeFileSync(join(dir, `${name}.pdf`), make());
 }
