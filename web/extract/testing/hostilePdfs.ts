@@ -2,8 +2,8 @@
 // them takes a moment): labels as images far larger than any printer needs (some too large to
 // decode at all), a page of two million tiny rectangles, a file of twenty thousand blank pages, and
 // content streams of blanks that inflate to gigabytes, compressed once or twice, one path of two
-// million segments, a Type3 glyph drawn as a path of a million, a text of 500 k glyphs, and a file
-// of 211 MB.
+// million segments, a Type3 glyph drawn as a path of a million, a text of 500 k glyphs, a mesh
+// shading of 400 k triangles, and a file of 211 MB.
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { constants, deflateRawSync, deflateSync } from "node:zlib";
@@ -159,6 +159,40 @@ export function manyGlyphsPdf(glyphs = 500_000): Buffer {
 }
 
 /**
+ * A page painted by one free-form mesh shading of `triangles` small triangles (Type 4), each
+ * vertex coloured: the engine draws every triangle of it.
+ */
+export function meshShadingPdf(triangles = 400_000): Buffer {
+  // Per vertex: a flag byte, x and y in 16 bits over the page, and an RGB colour.
+  const data = Buffer.alloc(triangles * 3 * 8);
+  const across = Math.ceil(Math.sqrt(triangles));
+  for (let t = 0; t < triangles; t++) {
+    const [cx, cy] = [(t % across) / across, Math.floor(t / across) / across];
+    const step = 1 / across;
+    [[cx, cy], [cx + step, cy], [cx, cy + step]].forEach(([x, y], v) => {
+      const at = (t * 3 + v) * 8;
+      data[at] = 0;
+      data.writeUInt16BE(Math.min(65535, Math.round(x * 65535)), at + 1);
+      data.writeUInt16BE(Math.min(65535, Math.round(y * 65535)), at + 3);
+      data[at + 5] = (t * 7) & 255;
+      data[at + 6] = (t * 13) & 255;
+      data[at + 7] = 128;
+    });
+  }
+  const shading = stream(
+    "/ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 16 /BitsPerComponent 8 /BitsPerFlag 8 /Decode [0 612 0 792 0 1 0 1 0 1] /Filter /FlateDecode",
+    deflateSync(data, { level: 1 }),
+  );
+  return rawPdf([
+    dict("<< /Type /Catalog /Pages 2 0 R >>"),
+    dict("<< /Type /Pages /Kids [3 0 R] /Count 1 >>"),
+    dict("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << /Shading << /Sh1 5 0 R >> >> /Contents 4 0 R >>"),
+    stream("", Buffer.from("/Sh1 sh\n")),
+    shading,
+  ]);
+}
+
+/**
  * A 211 MB file: a 14500 × 14500 grey image stored unpacked, too large for the engine to decode,
  * drawn over the page; the page comes out blank, and the file's bytes are read for why.
  */
@@ -190,6 +224,7 @@ const hostilePdfs: Record<Exclude<HostilePdf, "largeFile">, () => Buffer> = {
   onceCompressedBomb: () => contentBombPdf(4, 1),
   twiceCompressedBomb: () => contentBombPdf(4, 2),
   largeTwiceCompressedBomb: () => contentBombPdf(20, 2),
+  meshShading: () => meshShadingPdf(),
 };
 /** Files only the benchmark reads: too large to write for every test run. */
 const benchOnlyPdfs: Partial<Record<HostilePdf, () => Buffer>> = { largeFile: largeFilePdf };
