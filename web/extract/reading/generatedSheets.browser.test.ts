@@ -242,6 +242,25 @@ describe("generated sheets", () => {
     }
   }, 600_000);
 
+  // Sheets with measured labels a run split, kept so that they never split again.
+  it.each<[string, SheetSpec]>([
+    ["a measured express label turned on Letter, its two parts 0.47 inch apart, a framed label 1/6 inch under its foot", {
+      paper: "Letter", landscape: false, stamps: 0, alike: true, gapIn: 0.3, rowGapIn: 0, extras: ["receipt"], cropMarks: true, serial: 2,
+      labels: [
+        { size: [5.944444444444445, 3.9527777777777775], turned: true, framed: false, codes: ["pdf417"], template: 17 },
+        { size: [3.350454545454546, 6.3], turned: true, framed: false, codes: ["datamatrix"], template: 28 },
+        { size: [2.6861111111111113, 2.213888888888889], turned: false, framed: true, codes: ["qrcode", "datamatrix"], template: 37 },
+        { size: [3.4208333333333334, 3.4597222222222226], turned: true, framed: true, codes: ["datamatrix", "code128"], template: 14 },
+        { size: [4, 6], turned: false, framed: true, codes: ["pdf417"] },
+        { size: [4, 6], turned: true, framed: true, codes: ["pdf417", "qrcode"] },
+      ],
+    }],
+  ])("no label split or dropped: %s", async (_, spec) => {
+    const sheet = await generateSheet(spec);
+    const { pages, boxes } = await searchedPages(sheet);
+    expect(faultsOf(sheet, pages, boxes).filter((fault) => fault === "label split" || fault === "label dropped")).toEqual([]);
+  });
+
   it("on sheets whose labels stand apart, every label prints on a page of its own, whole, and all its codes read from the 203 dpi dots", async () => {
     await fc.assert(
       fc.asyncProperty(apartSheetSpec, async (spec) => {

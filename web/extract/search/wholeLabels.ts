@@ -217,7 +217,9 @@ class Joiner {
 
   /**
    * `block` grown over every blob its box reaches into, and what those reach into, or undefined
-   * when that meets another label or leaves half the sheet: a box never cuts through ink.
+   * when that meets another label or leaves half the sheet: a box never cuts through ink. A blob
+   * that reaches into another label is passed over: it is ink of two things standing within the
+   * blobs' reach, and the other label holds its part.
    */
   private closed(block: InkBounds, others: InkBounds[]): InkBounds | undefined {
     let box = block;
@@ -225,7 +227,7 @@ class Joiner {
       grew = false;
       this.search.spend(this.blobs.length);
       for (const blob of this.blobs) {
-        if (overlap(blob, box) && !contains(box, blob)) {
+        if (overlap(blob, box) && !contains(box, blob) && !others.some((other) => overlap(other, blob))) {
           box = union(box, blob);
           grew = true;
         }
