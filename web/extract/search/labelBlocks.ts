@@ -10,7 +10,7 @@
 // prints whole, and so does one too busy to search in the work allowed. The labels are then made
 // whole (`wholeLabels`). Blocks are rectangles of the ink map's cells.
 import { lookAlike } from "./blockLayout";
-import { contains, fitsHalfSheet, labelStocks, overlap, sides, union } from "./blockGeometry";
+import { fitsHalfSheet, labelStocks, sides, union } from "./blockGeometry";
 import { aroundCutOuts, cutOutFrames, cutOutOptions } from "./cutOutFrames";
 import { wholeLabels } from "./wholeLabels";
 import type { CodeSeeds } from "./barcodeInk";
@@ -512,31 +512,6 @@ function copiesIn(search: BlockSearch, work: Work, block: InkBounds): InkBounds[
   return pieces.flatMap((piece) => copiesIn(search, work, piece) ?? [piece]);
 }
 
-/**
- * The label grown over the ink that stands within `closeInkIn` of it, and over what stands that
- * close to that, as long as no code comes in, it meets no other label and it fits half the sheet:
- * a label cut under its heading, or between the lines of a turned address, gets them back. A
- * framed label ends at its frame and is kept as it is.
- */
-function grownOverCloseInk(search: BlockSearch, work: Work, label: InkBounds, others: InkBounds[]): InkBounds {
-  const { map, codes } = search;
-  if (isFramed(search, work, label)) return label;
-  const reach = closeCells(search);
-  const covered = codes.inside(label);
-  let box = label;
-  for (;;) {
-    work.spend(1);
-    const around = map.tighten({
-      left: Math.max(0, box.left - reach), top: Math.max(0, box.top - reach),
-      right: Math.min(map.columns - 1, box.right + reach), bottom: Math.min(map.rows - 1, box.bottom + reach),
-    });
-    const next = around ? union(box, around) : box;
-    if (sameBlock(next, box)) return box;
-    if (codes.inside(next) !== covered || others.some((other) => overlap(next, other)) || !fitsHalfSheet(next, map)) return label;
-    box = next;
-  }
-}
-
 /** Labels in reading order of the page as viewed: rows from the top, each row from the left. */
 function readingOrder(labels: InkBounds[]): InkBounds[] {
   const rows: InkBounds[][] = [];
@@ -585,11 +560,6 @@ export function findLabelBlocks(search: BlockSearch, whole: InkBounds): LabelBlo
     const isBoxLabel = (block: InkBounds) => boxLabels.some((box) => sameBlock(box, block));
     if (chosen.some((label) => holdsManyItems(search, work, label))) return { labels: [], whole: "many items" };
     const labels = chosen.flatMap((label) => (!isBoxLabel(label) && isLabelSized(label, cellsPerInch) && copiesIn(search, work, label)) || [label]);
-    // Every label is checked against the page: ink that close to it is its own, short of a cut-out box.
-    const apartFrom = (label: InkBounds) => boxes.filter((box) => !contains(box, label));
-    for (const k of labels.keys()) {
-      if (!isBoxLabel(labels[k])) labels[k] = grownOverCloseInk(search, work, labels[k], [...labels.filter((_, o) => o !== k), ...apartFrom(labels[k])]);
-    }
     const spend = (units: number) => work.spend(units);
     const framed = (block: InkBounds) => isBoxLabel(block) || isFramed(search, work, block);
     const found = readingOrder(wholeLabels({ ...search, framed, spend, apart: boxes }, labels));
