@@ -261,6 +261,25 @@ describe("generated sheets", () => {
     expect(faultsOf(sheet, pages, boxes).filter((fault) => fault === "label split" || fault === "label dropped")).toEqual([]);
   });
 
+  // Sheets with measured labels whose label once lost part of itself, kept so that each label prints whole.
+  it.each<[string, SheetSpec]>([
+    ["a measured label on Letter, its two-line heading 1 inch above its code and 0.2 inch under a framed label", {
+      paper: "Letter", landscape: false, stamps: 0, alike: false, gapIn: 0.4, rowGapIn: 0.1, extras: [], cropMarks: false, serial: 4415,
+      labels: [
+        { size: [2.1, 4.2], turned: true, framed: true, codes: ["qrcode", "code128"] },
+        { size: [4.2, 5.4251561106155215], turned: false, framed: false, codes: ["qrcode", "datamatrix"], template: 6 },
+        { size: a6, turned: false, framed: true, codes: ["code128"] },
+        { size: [6.207611336032389, 4.2], turned: true, framed: false, codes: ["pdf417", "code128", "qrcode"], template: 7 },
+        { size: [6.3, 3.1909090909090905], turned: false, framed: false, codes: ["qrcode", "code128"], template: 1 },
+        { size: [4, 6], turned: true, framed: false, codes: ["datamatrix", "code128", "qrcode"] },
+      ],
+    }],
+  ])("each label whole: %s", async (_, spec) => {
+    const sheet = await generateSheet(spec);
+    const { pages, boxes } = await searchedPages(sheet);
+    expect(faultsOf(sheet, pages, boxes)).toEqual([]);
+  });
+
   it("on sheets whose labels stand apart, every label prints on a page of its own, whole, and all its codes read from the 203 dpi dots", async () => {
     await fc.assert(
       fc.asyncProperty(apartSheetSpec, async (spec) => {
