@@ -126,9 +126,24 @@ export interface Bilevel {
 }
 
 export function toBilevel(grey: ArrayLike<number>, width: number, height: number): Bilevel {
+  const image = blankBilevel(width, height);
+  cutRows(grey, image, 0, height);
+  return image;
+}
+
+/** A bilevel image of white dots. */
+export function blankBilevel(width: number, height: number): Bilevel {
+  return { width, height, bits: new Uint8Array(Math.ceil(width / 8) * height) };
+}
+
+/**
+ * Cuts rows `from` to `to` (exclusive) of the grey levels into `image`'s dots: a page of dense
+ * small text is mostly mid greys, each looked at with its neighbours, so the rows can be cut a
+ * stretch at a time between other work.
+ */
+export function cutRows(grey: ArrayLike<number>, { width, height, bits }: Bilevel, from: number, to: number) {
   const stride = Math.ceil(width / 8);
-  const bits = new Uint8Array(stride * height);
-  for (let y = 0; y < height; y++) {
+  for (let y = from; y < Math.min(to, height); y++) {
     for (let x = 0; x < width; x++) {
       const level = grey[y * width + x];
       // Mid greys are few on a label (edges); only they need the neighbourhood look.
@@ -138,7 +153,6 @@ export function toBilevel(grey: ArrayLike<number>, width: number, height: number
       if (level < cut) bits[y * stride + (x >> 3)] |= 0x80 >> (x & 7);
     }
   }
-  return { width, height, bits };
 }
 
 /** Whether the dot at (x, y) is black. */

@@ -7,12 +7,25 @@ import { fitOnLabel, type Size } from "../shared/labelFit";
 import { nextTask } from "../shared/nextTask";
 import type { PrinterDpi } from "../shared/types";
 import { bilevelPngUrl } from "./bilevelPng";
-import { type Bilevel, boxFilter, dotGrid, greyLevels, hasBlackDots, stretchedToInk, toBilevel } from "./printDots";
+import { type Bilevel, blankBilevel, boxFilter, cutRows, dotGrid, greyLevels, hasBlackDots, stretchedToInk } from "./printDots";
 
 /** The dots as a PNG; a print without a black dot is never handed on (it would waste a label). */
 async function printedUrl(dots: Bilevel): Promise<string> {
   if (!hasBlackDots(dots)) throw new Error("The label prints no black dot");
   return bilevelPngUrl(dots);
+}
+
+/** Rows of dots cut between two pauses: about 20 ms of a page of dense small text. */
+const rowsAtOnce = 128;
+
+/** The grey levels cut to dots a stretch of rows at a time, the page answering between stretches. */
+async function toDots(grey: Uint8ClampedArray, width: number, height: number): Promise<Bilevel> {
+  const image = blankBilevel(width, height);
+  for (let from = 0; from < height; from += rowsAtOnce) {
+    await nextTask();
+    cutRows(grey, image, from, from + rowsAtOnce);
+  }
+  return image;
 }
 
 function pixelsOf(canvas: HTMLCanvasElement): Uint8ClampedArray {
@@ -25,7 +38,8 @@ function pixelsOf(canvas: HTMLCanvasElement): Uint8ClampedArray {
 export async function pageCropPrintUrl(renderOnGrid: (grid: Size) => Promise<HTMLCanvasElement>, dpi: PrinterDpi): Promise<string> {
   const grid = dotGrid(dpi);
   const canvas = await renderOnGrid(grid);
-  return printedUrl(toBilevel(stretchedToInk(greyLevels(pixelsOf(canvas), grid.width * grid.height)), grid.width, grid.height));
+  const grey = stretchedToInk(greyLevels(pixelsOf(canvas), grid.width * grid.height));
+  return printedUrl(await toDots(grey, grid.width, grid.height));
 }
 
 /** A cropped label image, already upright, fitted as on the label raster and averaged into the dots. */
@@ -37,5 +51,5 @@ export async function imagePrintUrl(upright: HTMLCanvasElement, dpi: PrinterDpi)
   await nextTask();
   const grey = boxFilter(levels, width, height, grid, fit);
   await nextTask();
-  return printedUrl(toBilevel(stretchedToInk(grey), grid.width, grid.height));
+  return printedUrl(await toDots(stretchedToInk(grey), grid.width, grid.height));
 }
