@@ -116,6 +116,8 @@ const cases: [string, () => Promise<File>, Expected][] = [
   // page's render of that box does not show it so, and the render prints instead.
   ["image in a form XObject whose matrix halves it", async () => pdfFile(await formXObjectPdf()),
     { method: "page-crop", sheet: "Letter", size: letter }],
+  ["a logo: an image drawn at 4 × 6 inches inside a form at ¼ scale, 1 × 1.5 inches on the page", async () => pdfFile(await formXObjectPdf(0.25)),
+    { method: "page-crop", sheet: "Letter", size: letter }],
   // Letter as 2448 × 3168 units of a quarter point each.
   ["Letter in units of ¼ pt, the image drawn at 4 × 6 inches", async () =>
     pdfFile(await imagesPdf([{ ...framed, at: [1152, 1728, 144, 144] }], { size: [2448, 3168], userUnit: 0.25 })),

@@ -121,12 +121,12 @@ export async function inlineImagePdf(): Promise<Uint8Array> {
   return doc.save();
 }
 
-/** An image drawn at 4 × 6 inches inside a form XObject whose own matrix halves it. */
-export async function formXObjectPdf(): Promise<Uint8Array> {
+/** An image drawn at 4 × 6 inches inside a form XObject whose own matrix scales it by `scale` (a half unless given). */
+export async function formXObjectPdf(scale = 0.5): Promise<Uint8Array> {
   const { doc, page } = await newPage();
   const image = rawImage(doc, 400, 600, "gray");
   const form = doc.context.stream(new TextEncoder().encode(drawOp("Im1", [288, 432, 0, 0])), {
-    Type: "XObject", Subtype: "Form", BBox: [0, 0, 612, 792], Matrix: [0.5, 0, 0, 0.5, 0, 0],
+    Type: "XObject", Subtype: "Form", BBox: [0, 0, 612, 792], Matrix: [scale, 0, 0, scale, 0, 0],
     Resources: { XObject: { Im1: image } },
   } as never);
   page.node.setXObject(PDFName.of("Fm1"), doc.context.register(form));
