@@ -274,6 +274,17 @@ describe("generated sheets", () => {
         { size: [4, 6], turned: true, framed: false, codes: ["datamatrix", "code128", "qrcode"] },
       ],
     }],
+    ["two copies of a measured label side by side on Letter landscape, parted by a dashed line, their headings 0.7 inch above their codes", {
+      paper: "Letter", landscape: true, stamps: 0, alike: true, gapIn: 0, rowGapIn: 3, extras: ["slip"], cropMarks: false, serial: 2652,
+      labels: [
+        { size: [4.2, 5.4251561106155215], turned: false, framed: false, codes: ["code128", "pdf417", "qrcode"], template: 6 },
+        { size: [2.3, 3.7], turned: false, framed: false, codes: ["pdf417"] },
+        { size: [2.5, 3.8], turned: true, framed: false, codes: ["pdf417", "qrcode", "datamatrix"] },
+        { size: [5.6305555555555555, 3.9069444444444437], turned: true, framed: false, codes: ["pdf417"], template: 29 },
+        { size: [3.4208333333333334, 2.706944444444444], turned: true, framed: false, codes: ["qrcode", "datamatrix"], template: 12 },
+        { size: [2.7, 4.4], turned: false, framed: true, codes: ["pdf417", "code128", "qrcode"] },
+      ],
+    }],
   ])("each label whole: %s", async (_, spec) => {
     const sheet = await generateSheet(spec);
     const { pages, boxes } = await searchedPages(sheet);

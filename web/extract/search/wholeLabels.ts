@@ -250,9 +250,10 @@ class Joiner {
     const { codes } = this.search;
     const { gap, across } = gapBetween(a, b);
     // Past a label's inner band, only a blob nearer this label than any other may be its own; a
-    // framed label takes nothing outside its frame, however near.
+    // framed label takes nothing outside its frame, nor a label anything past a cut line, however near.
     const far = gap > this.cells(wholeLabelOptions.innerBandIn);
-    if (far && (bothLabels || others.some((other) => !this.framed(other) && gapBetween(other, b).gap <= gap))) return undefined;
+    const nearer = (other: InkBounds) => gapBetween(other, b).gap <= gap && !this.framed(other) && !this.cutLineBetween(other, b);
+    if (far && (bothLabels || others.some(nearer))) return undefined;
     const joined = this.closed(union(a, b), others);
     if (!joined) return undefined;
     // No code comes in: none but the labels' own, or none but the label's when a blob is taken in.
