@@ -69,8 +69,9 @@ async function expectPrinted(graphics: ZplGraphic[], dpi: PrinterDpi, fixture: C
   expect(graphics.map((g) => g.height), "one graphic per label, the stock's full length").toEqual(labels.map(() => 6 * dpi));
   const read = readPages(graphics);
   const expected = labels.map((label) => values(label.barcodes));
-  // A page whose codes do not read goes into the report as a picture of its dots.
-  if (JSON.stringify(read) !== JSON.stringify(expected)) {
+  // A page whose codes do not read goes into the report as a picture of its dots; with
+  // PRINTED_PAGES=1 every page does, to be looked at.
+  if (JSON.stringify(read) !== JSON.stringify(expected) || process.env.PRINTED_PAGES === "1") {
     for (const [page, graphic] of graphics.entries()) {
       const path = test.info().outputPath(`page-${page + 1}-${dpi}dpi.png`);
       writeFileSync(path, await dotsPng(graphic));
