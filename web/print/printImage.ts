@@ -15,23 +15,14 @@ async function printedUrl(dots: Bilevel): Promise<string> {
   return bilevelPngUrl(dots);
 }
 
-/** Rows of dots cut before the time taken is looked at. */
-const rowsAtOnce = 64;
-/** The longest the cut holds the page before it pauses, in ms: a label's dots take less in all. */
-const longestHoldMs = 30;
+/** Rows of dots cut between two pauses: about 20 ms of a page of dense small text. */
+const rowsAtOnce = 128;
 
-/**
- * The grey levels cut to dots, pausing whenever a stretch has held the page `longestHoldMs`: a page
- * of dense small text is mostly mid greys, each looked at with its neighbours.
- */
+/** The grey levels cut to dots a stretch of rows at a time, the page answering between stretches. */
 async function toDots(grey: Uint8ClampedArray, width: number, height: number): Promise<Bilevel> {
   const image = blankBilevel(width, height);
-  let since = performance.now();
   for (let from = 0; from < height; from += rowsAtOnce) {
-    if (performance.now() - since > longestHoldMs) {
-      await nextTask();
-      since = performance.now();
-    }
+    await nextTask();
     cutRows(grey, image, from, from + rowsAtOnce);
   }
   return image;
