@@ -9,7 +9,7 @@ import fc from "fast-check";
 import type { Barcode, Symbology } from "./barcodes";
 import { moduleGrid, quietZone } from "./barcodes";
 import { Sheet } from "./carrierPdfs";
-import { drawLayoutLabel, labelTemplates } from "./layoutSheets";
+import { drawLayoutLabel, labelTemplates, textInk } from "./layoutSheets";
 import { logoPicture } from "./pictures";
 import { a4, letter } from "./testPdfs";
 
@@ -178,7 +178,7 @@ function pageBox(at: Placed, turned: boolean, u: number, v: number, w: number, h
 
 /**
  * A measured label drawn in its place, scaled to fill it, turned a quarter when `turned`, a frame
- * round it when `framed`; its codes, and the box of all its text, which its crop must hold whole.
+ * round it when `framed`; its codes, and the box of all its text's ink, which its crop must hold whole.
  */
 function drawTemplateLabel(sheet: Sheet, spec: LabelSpec, template: number, index: number, serial: number, pageHeight: number, outer: Placed): { codes: DrawnCode[]; address: Box } {
   const [tw, th] = labelTemplates[template].size;
@@ -188,10 +188,11 @@ function drawTemplateLabel(sheet: Sheet, spec: LabelSpec, template: number, inde
   const scale = Math.min(spec.turned ? at.height / tw : at.width / tw, spec.turned ? at.width / th : at.height / th);
   const bottom = pageHeight - at.top - at.height;
   const matrix: [number, number, number, number, number, number] = spec.turned ? [0, scale, -scale, 0, at.x + at.width, bottom] : [scale, 0, 0, scale, at.x, bottom];
-  // A point of the label's own space (points from its box's top left) on the page, from the page's top left.
+  // A point of the label's own space (points from its box's top left) on the page, from the page's
+  // top left; the label stands on its box's foot, as the matrix draws it.
   const onPage = (x: number, y: number): [number, number] => (spec.turned
     ? [at.x + at.width - scale * (th - y), at.top + at.height - scale * x]
-    : [at.x + scale * x, at.top + scale * y]);
+    : [at.x + scale * x, at.top + at.height - scale * (th - y)]);
   const boxOf = ([x0, y0, x1, y1]: [number, number, number, number]): Box => {
     const [[ax, ay], [bx, by]] = [onPage(x0, y0), onPage(x1, y1)];
     return { x: Math.min(ax, bx), y: Math.min(ay, by), width: Math.abs(bx - ax), height: Math.abs(by - ay) };
@@ -203,7 +204,7 @@ function drawTemplateLabel(sheet: Sheet, spec: LabelSpec, template: number, inde
   const { layout, label } = labelTemplates[template];
   const ids = new Set(layout.labels[label].elements);
   const [x0, y0] = layout.labels[label].box;
-  const texts = layout.elements.filter((e) => ids.has(e.id) && e.kind === "text").map(({ box }) => [box[0] - x0, box[1] - y0, box[2] - x0, box[3] - y0]);
+  const texts = layout.elements.filter((e) => ids.has(e.id) && e.kind === "text").map(textInk).map((box) => [box[0] - x0, box[1] - y0, box[2] - x0, box[3] - y0]);
   const all: [number, number, number, number] = [Math.min(...texts.map((b) => b[0])), Math.min(...texts.map((b) => b[1])), Math.max(...texts.map((b) => b[2])), Math.max(...texts.map((b) => b[3]))];
   return { codes, address: texts.length ? boxOf(all) : codes[0].box };
 }

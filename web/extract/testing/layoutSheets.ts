@@ -142,15 +142,12 @@ class LayoutDrawing {
   text(element: LayoutElement) {
     const [x0, y0, x1, y1] = element.box;
     const vertical = element.dir === "v";
-    const [length, thick] = vertical ? [y1 - y0, x1 - x0] : [x1 - x0, y1 - y0];
-    if (element.mark || length < 2 || thick < 1) {
+    const setting = textSetting(element);
+    if (!setting) {
       this.rect(x0, y0, x1, y1, element.inverse);
       return;
     }
-    const glyph = element.glyph_h ?? thick;
-    // A line measured by its x-height holds ascenders and descenders too: capitals stand a little taller.
-    const cap = Math.min(thick, Math.max(glyph, Math.min(1.45 * glyph, thick)));
-    const lines = Math.max(1, Math.floor((thick + 0.4 * cap) / (1.4 * cap)));
+    const { length, thick, cap, lines } = setting;
     const size = cap / capHeightShare;
     const font = this.sheet.regular;
     const seed = hashOf(element.id);
@@ -190,6 +187,35 @@ class LayoutDrawing {
     this.rect(x0, y0, x0 + t, y1);
     this.rect(x1 - t, y0, x1, y1);
   }
+}
+
+/**
+ * How a text line's box is filled: its length along the line and thickness across, the capitals'
+ * height and how many rows of them; none for a mark, or a line too small for glyphs, drawn as a
+ * filled box.
+ */
+function textSetting(element: LayoutElement) {
+  const [x0, y0, x1, y1] = element.box;
+  const [length, thick] = element.dir === "v" ? [y1 - y0, x1 - x0] : [x1 - x0, y1 - y0];
+  if (element.mark || length < 2 || thick < 1) return undefined;
+  const glyph = element.glyph_h ?? thick;
+  // A line measured by its x-height holds ascenders and descenders too: capitals stand a little taller.
+  const cap = Math.min(thick, Math.max(glyph, Math.min(1.45 * glyph, thick)));
+  const lines = Math.max(1, Math.floor((thick + 0.4 * cap) / (1.4 * cap)));
+  return { length, thick, cap, lines };
+}
+
+/**
+ * Where a text element's drawn ink lies, in the same space as its box: the capitals' band across
+ * the line (one row stands in the middle of its box, several fill it from edge to edge), along the
+ * whole length.
+ */
+export function textInk(element: LayoutElement): LayoutBox {
+  const setting = textSetting(element);
+  if (!setting || setting.lines > 1) return element.box;
+  const [x0, y0, x1, y1] = element.box;
+  const pad = (setting.thick - setting.cap) / 2;
+  return element.dir === "v" ? [x0 + pad, y0, x1 - pad, y1] : [x0, y0 + pad, x1, y1 - pad];
 }
 
 /** Liberation Sans's capitals stand this share of its size. */
