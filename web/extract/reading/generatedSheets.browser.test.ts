@@ -228,17 +228,14 @@ describe("generated sheets", () => {
     expect(wrong).toEqual([]);
   }, 600_000);
 
-  // Measured real labels in place of about half of the generator's own: on these the search does
-  // not yet take every label's far text in (see the sheets bench), but it never prints a label in
-  // parts, never leaves one out, and never runs out of work.
-  it("the block search never splits or drops a label of 30 generated sheets with measured real labels", async () => {
+  // Measured real labels in place of about half of the generator's own.
+  it("the block search gives each label of 30 generated sheets with measured real labels a crop of its own, holding its codes and all its text, and always finishes", async () => {
     const specs = fc.sample(realLabelSheetSpec(), { seed: 20261216, numRuns: 30 });
     for (const spec of specs) {
       const sheet = await generateSheet(spec);
       const { pages, boxes, whole } = await searchedPages(sheet);
       expect(whole, describeSheet(sheet)).not.toBe("too busy");
-      const faults = faultsOf(sheet, pages, boxes);
-      expect(faults.filter((fault) => fault === "label split" || fault === "label dropped"), describeSheet(sheet)).toEqual([]);
+      expect(faultsOf(sheet, pages, boxes), describeSheet(sheet)).toEqual([]);
     }
   }, 600_000);
 
@@ -283,6 +280,13 @@ describe("generated sheets", () => {
         { size: [5.6305555555555555, 3.9069444444444437], turned: true, framed: false, codes: ["pdf417"], template: 29 },
         { size: [3.4208333333333334, 2.706944444444444], turned: true, framed: false, codes: ["qrcode", "datamatrix"], template: 12 },
         { size: [2.7, 4.4], turned: false, framed: true, codes: ["pdf417", "code128", "qrcode"] },
+      ],
+    }],
+    ["a measured label on Letter landscape, its heading 0.45 inch above the rest and a hair from a dashed line, a framed label past the line", {
+      paper: "Letter", landscape: true, stamps: 0, alike: false, gapIn: 0, rowGapIn: 0.1, extras: [], cropMarks: false, serial: 3170,
+      labels: [
+        { size: [3.8333333333333335, 4.445833333333334], turned: false, framed: false, codes: ["datamatrix"], template: 34 },
+        { size: [4, 6], turned: false, framed: true, codes: ["code128", "pdf417"] },
       ],
     }],
   ])("each label whole: %s", async (_, spec) => {

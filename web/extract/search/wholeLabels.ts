@@ -58,13 +58,42 @@ function gapBetween(a: InkBounds, b: InkBounds): { gap: number; across: "columns
 }
 
 /**
+ * The cells of the page's dashed cut lines, level and upright, the gaps between a line's dashes
+ * filled: walls no blob reaches across. None when the page has no dashed line, as most have not.
+ */
+function cutLineWalls(map: InkMap, cellsPerInch: number): Record<"level" | "upright", Uint8Array> | undefined {
+  const { columns, rows } = map;
+  if (map.dashesIn({ left: 0, top: 0, right: columns - 1, bottom: rows - 1 }) === 0) return undefined;
+  const gapCells = Math.max(1, Math.round(wholeLabelOptions.dashGapIn * cellsPerInch));
+  const walls = { level: new Uint8Array(columns * rows), upright: new Uint8Array(columns * rows) };
+  const dashAt = (c: number, r: number, lines: "level" | "upright") => map.dashesIn({ left: c, top: r, right: c, bottom: r }, lines) > 0;
+  // Along each line of cells, dashes standing within `gapCells` of each other are one wall.
+  const wall = (along: number, across: number, at: (k: number, j: number) => boolean, mark: (k: number, j: number) => void) => {
+    for (let j = 0; j < across; j++) {
+      let last = -Infinity;
+      for (let k = 0; k < along; k++) {
+        if (!at(k, j)) continue;
+        for (let g = k - last <= gapCells + 1 ? Math.max(0, last) : k; g <= k; g++) mark(g, j);
+        last = k;
+      }
+    }
+  };
+  wall(columns, rows, (c, r) => dashAt(c, r, "level"), (c, r) => (walls.level[r * columns + c] = 1));
+  wall(rows, columns, (r, c) => dashAt(c, r, "upright"), (r, c) => (walls.upright[r * columns + c] = 1));
+  return walls;
+}
+
+/**
  * The page's ink as blobs: ink cells within `blobJoinIn` of each other join, and blobs whose boxes
  * overlap are one, so that a box never cuts through another blob.
  */
 export function inkBlobs(map: InkMap, cellsPerInch: number): InkBounds[] {
   const { columns, rows } = map;
   const reach = Math.max(1, Math.round((wholeLabelOptions.blobJoinIn * cellsPerInch) / 2));
-  // Ink cells grown by `reach` each way: cells then join when their ink lies within twice that.
+  const walls = cutLineWalls(map, cellsPerInch);
+  const wallAt = (lines: "level" | "upright", i: number) => walls !== undefined && walls[lines][i] === 1 && map.inkInCell(i % columns, Math.floor(i / columns)) === 0;
+  // Ink cells grown by `reach` each way: cells then join when their ink lies within twice that. No
+  // growth runs into or across a cut line: along a row it stops at an upright line, along a column at a level one.
   const grownRows = new Uint8Array(columns * rows);
   const left = new Uint8Array(columns);
   for (let r = 0; r < rows; r++) {
@@ -72,11 +101,13 @@ export function inkBlobs(map: InkMap, cellsPerInch: number): InkBounds[] {
     let next = Infinity;
     let last = -Infinity;
     for (let c = 0; c < columns; c++) {
-      if (map.inkInCell(c, r) > 0) last = c;
+      if (wallAt("upright", r * columns + c)) last = -Infinity;
+      else if (map.inkInCell(c, r) > 0) last = c;
       left[c] = c - last <= reach ? 1 : 0;
     }
     for (let c = columns - 1; c >= 0; c--) {
-      if (map.inkInCell(c, r) > 0) next = c;
+      if (wallAt("upright", r * columns + c)) next = Infinity;
+      else if (map.inkInCell(c, r) > 0) next = c;
       if (left[c] || next - c <= reach) grownRows[r * columns + c] = 1;
     }
   }
@@ -85,38 +116,19 @@ export function inkBlobs(map: InkMap, cellsPerInch: number): InkBounds[] {
   for (let c = 0; c < columns; c++) {
     let last = -Infinity;
     for (let r = 0; r < rows; r++) {
-      if (grownRows[r * columns + c]) last = r;
+      if (wallAt("level", r * columns + c)) last = -Infinity;
+      else if (grownRows[r * columns + c]) last = r;
       above[r] = r - last <= reach ? 1 : 0;
     }
     let next = Infinity;
     for (let r = rows - 1; r >= 0; r--) {
-      if (grownRows[r * columns + c]) next = r;
+      if (wallAt("level", r * columns + c)) next = Infinity;
+      else if (grownRows[r * columns + c]) next = r;
       if (above[r] || next - r <= reach) grown[r * columns + c] = 1;
     }
   }
-  // No blob reaches across a dashed cut line: the line's cells, and the gaps between its dashes, are
-  // no blob's but for ink lying on them.
-  const gapCells = Math.max(1, Math.round(wholeLabelOptions.dashGapIn * cellsPerInch));
-  const dashAt = (c: number, r: number, lines: "level" | "upright") => map.dashesIn({ left: c, top: r, right: c, bottom: r }, lines) > 0;
-  const barrier = (along: number, across: number, at: (k: number, j: number) => boolean, mark: (k: number, j: number) => void) => {
-    for (let j = 0; j < across; j++) {
-      let last = -Infinity;
-      for (let k = 0; k < along; k++) {
-        if (!at(k, j)) continue;
-        if (k - last <= gapCells + 1) for (let g = Math.max(0, last); g <= k; g++) mark(g, j);
-        else mark(k, j);
-        last = k;
-      }
-    }
-  };
-  const cleared = (c: number, r: number) => {
-    if (map.inkInCell(c, r) === 0) grown[r * columns + c] = 0;
-  };
-  // Most sheets have no dashed line at all, and then no cell to look at.
-  if (map.dashesIn({ left: 0, top: 0, right: columns - 1, bottom: rows - 1 }) > 0) {
-    barrier(columns, rows, (c, r) => dashAt(c, r, "level"), cleared);
-    barrier(rows, columns, (r, c) => dashAt(c, r, "upright"), (r, c) => cleared(c, r));
-  }
+  // A cut line's own cells are no blob's but for ink lying on them.
+  if (walls) for (let i = 0; i < grown.length; i++) if (wallAt("level", i) || wallAt("upright", i)) grown[i] = 0;
   // Components of the grown cells, each boxed by its own ink.
   const seen = new Uint8Array(columns * rows);
   const stack: number[] = [];
