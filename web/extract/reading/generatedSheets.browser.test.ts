@@ -289,6 +289,24 @@ describe("generated sheets", () => {
         { size: [4, 6], turned: false, framed: true, codes: ["code128", "pdf417"] },
       ],
     }],
+    ["two labels of one measured layout on A4, one turned: its uncoded columns 0.2 inch from its codes, 1.4 inches from the other label", {
+      paper: "A4", landscape: false, stamps: 0, alike: true, gapIn: 0.8, rowGapIn: 3, extras: ["instructions", "table", "receipt"], cropMarks: false, serial: 8571,
+      labels: [
+        { size: [2.5972222222222223, 3.9305555555555554], turned: true, framed: false, codes: ["qrcode", "pdf417", "datamatrix"], template: 31 },
+        { size: [2.4, 5], turned: false, framed: false, codes: ["datamatrix", "code128"] },
+      ],
+    }],
+    ["two labels of one measured layout stacked on A4, parted by a dashed line, a framed label beside", {
+      paper: "A4", landscape: false, stamps: 0, alike: true, gapIn: 0, rowGapIn: 0.6, extras: ["instructions"], cropMarks: false, serial: 4517,
+      labels: [
+        { size: [6.13611111111111, 3.952777777777778], turned: false, framed: false, codes: ["pdf417"], template: 22 },
+        { size: [6.036437246963563, 4.2], turned: false, framed: false, codes: ["datamatrix"], template: 27 },
+        { size: [4.2, 4.843590814196242], turned: false, framed: false, codes: ["code128"], template: 2 },
+        { size: [4, 6], turned: true, framed: true, codes: ["datamatrix", "code128", "qrcode"] },
+        { size: [3.4, 4.08], turned: false, framed: true, codes: ["datamatrix"] },
+        { size: [5.280555555555556, 3.566666666666667], turned: false, framed: true, codes: ["code128"], template: 19 },
+      ],
+    }],
   ])("each label whole: %s", async (_, spec) => {
     const sheet = await generateSheet(spec);
     const { pages, boxes } = await searchedPages(sheet);

@@ -535,12 +535,14 @@ export function findLabelBlocks(search: BlockSearch, whole: InkBounds): LabelBlo
     if (holdsManyItems(search, work, whole)) return { labels: [], whole: "many items" };
     let choice = choose({ ...search, smallest: smallestLabelIn }, work, whole, new Map());
     // An unframed small label's ink falls short of 2 × 3 inches: labels are sought again down to a
-    // cut-out label's size, and taken when they leave no code out and score better (two such
-    // labels side by side may have passed for one of a stock's size). A sheet busy enough to use
+    // cut-out label's size, and taken when they leave no code out and find more labels or cover
+    // more codes (two such labels side by side may have passed for one of a stock's size). With as
+    // many labels as the first, the first's stand: each is a label proper, while the second's
+    // small one may be a label's part, its neighbour given the rest. A sheet busy enough to use
     // up half the work left keeps the first search's labels, when they hold every code.
     const again = work.within(0.5, (part) => choose({ ...search, smallest: cutLabelIn }, part, whole, new Map()));
     if (!again && choice.covered < codes.total) throw new OutOfWork();
-    if (again && again.covered === codes.total && isBetter(again, choice) > 0) choice = again;
+    if (again && again.covered === codes.total && isBetter(again, choice) > 0 && (again.covered > choice.covered || again.labels.length > choice.labels.length)) choice = again;
     // A box drawn in dashed cut lines is a label of its own when it holds a code, and no label
     // reaches into it; when the choice leaves codes out, the boxes may still hold them all.
     const { map, cellsPerInch } = search;
