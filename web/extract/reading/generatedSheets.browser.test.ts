@@ -307,6 +307,15 @@ describe("generated sheets", () => {
         { size: [5.280555555555556, 3.566666666666667], turned: false, framed: true, codes: ["code128"], template: 19 },
       ],
     }],
+    ["three labels of one measured layout touching on Letter landscape, one's far text line a hair from a framed one past a dashed line that stops short", {
+      paper: "Letter", landscape: true, stamps: 0, alike: true, gapIn: 0, rowGapIn: 0, extras: ["slip", "instructions"], cropMarks: true, serial: 9,
+      labels: [
+        { size: [3.0402777777777774, 4.627777777777778], turned: false, framed: false, codes: ["pdf417"], template: 8 },
+        { size: [3.197308367466355, 6.3], turned: true, framed: true, codes: ["datamatrix"], template: 16 },
+        { size: [3.4208333333333334, 3.4597222222222226], turned: true, framed: true, codes: ["qrcode", "code128", "datamatrix"], template: 14 },
+        { size: [4, 6], turned: false, framed: false, codes: ["code128", "datamatrix", "qrcode"] },
+      ],
+    }],
   ])("each label whole: %s", async (_, spec) => {
     const sheet = await generateSheet(spec);
     const { pages, boxes } = await searchedPages(sheet);

@@ -61,21 +61,32 @@ function gapBetween(a: InkBounds, b: InkBounds): { gap: number; across: "columns
  * The cells of the page's dashed cut lines, level and upright, the gaps between a line's dashes
  * filled: walls no blob reaches across. None when the page has no dashed line, as most have not.
  */
-function cutLineWalls(map: InkMap, cellsPerInch: number): Record<"level" | "upright", Uint8Array> | undefined {
+function cutLineWalls(map: InkMap, cellsPerInch: number, reach: number): Record<"level" | "upright", Uint8Array> | undefined {
   const { columns, rows } = map;
   if (map.dashesIn({ left: 0, top: 0, right: columns - 1, bottom: rows - 1 }) === 0) return undefined;
   const gapCells = Math.max(1, Math.round(wholeLabelOptions.dashGapIn * cellsPerInch));
   const walls = { level: new Uint8Array(columns * rows), upright: new Uint8Array(columns * rows) };
   const dashAt = (c: number, r: number, lines: "level" | "upright") => map.dashesIn({ left: c, top: r, right: c, bottom: r }, lines) > 0;
   // Along each line of cells, dashes standing within `gapCells` of each other are one wall.
+  // A wall runs on past each end of its line by the blobs' reach both ways, so that ink on either
+  // side does not join round the end of a line that stops short of the labels' corners.
+  const past = 2 * reach;
   const wall = (along: number, across: number, at: (k: number, j: number) => boolean, mark: (k: number, j: number) => void) => {
     for (let j = 0; j < across; j++) {
       let last = -Infinity;
+      const endRun = () => {
+        for (let g = last + 1; g <= Math.min(along - 1, last + past); g++) mark(g, j);
+      };
       for (let k = 0; k < along; k++) {
         if (!at(k, j)) continue;
-        for (let g = k - last <= gapCells + 1 ? Math.max(0, last) : k; g <= k; g++) mark(g, j);
+        if (k - last <= gapCells + 1) for (let g = last; g <= k; g++) mark(g, j);
+        else {
+          if (last >= 0) endRun();
+          for (let g = Math.max(0, k - past); g <= k; g++) mark(g, j);
+        }
         last = k;
       }
+      if (last >= 0) endRun();
     }
   };
   wall(columns, rows, (c, r) => dashAt(c, r, "level"), (c, r) => (walls.level[r * columns + c] = 1));
@@ -90,7 +101,7 @@ function cutLineWalls(map: InkMap, cellsPerInch: number): Record<"level" | "upri
 export function inkBlobs(map: InkMap, cellsPerInch: number): InkBounds[] {
   const { columns, rows } = map;
   const reach = Math.max(1, Math.round((wholeLabelOptions.blobJoinIn * cellsPerInch) / 2));
-  const walls = cutLineWalls(map, cellsPerInch);
+  const walls = cutLineWalls(map, cellsPerInch, reach);
   const wallAt = (lines: "level" | "upright", i: number) => walls !== undefined && walls[lines][i] === 1 && map.inkInCell(i % columns, Math.floor(i / columns)) === 0;
   // Ink cells grown by `reach` each way: cells then join when their ink lies within twice that. No
   // growth runs into or across a cut line: along a row it stops at an upright line, along a column at a level one.
