@@ -316,6 +316,14 @@ describe("generated sheets", () => {
         { size: [4, 6], turned: false, framed: false, codes: ["code128", "datamatrix", "qrcode"] },
       ],
     }],
+    ["two measured labels stacked on Letter landscape, instructions beside the lower one in the same rows, a boxed line inside it", {
+      paper: "Letter", landscape: true, stamps: 0, alike: false, gapIn: 0.9, rowGapIn: 0, extras: ["instructions", "table", "instructions"], cropMarks: true, serial: 4929,
+      labels: [
+        { size: [3.197308367466355, 6.3], turned: true, framed: false, codes: ["pdf417"], template: 16 },
+        { size: [3.8333333333333335, 4.445833333333334], turned: false, framed: false, codes: ["qrcode", "datamatrix"], template: 34 },
+        { size: [4.133858267716536, 5.826771653543307], turned: false, framed: true, codes: ["pdf417", "qrcode"] },
+      ],
+    }],
   ])("each label whole: %s", async (_, spec) => {
     const sheet = await generateSheet(spec);
     const { pages, boxes } = await searchedPages(sheet);
