@@ -211,6 +211,14 @@ const regressions: [string, SheetSpec][] = [
       { size: [2.2, 4.6], turned: true, framed: false, codes: ["datamatrix"] },
     ],
   }],
+  ["a turned unframed label 1.8 inches tall on Letter, 0.47 inch above an unframed A6 label 4.3 inches from its address to its codes", {
+    paper: "Letter", landscape: false, stamps: 0, alike: false, gapIn: 0, rowGapIn: 0.1, extras: ["instructions"], cropMarks: false, serial: 10,
+    labels: [
+      { size: [2.1, 4.1], turned: true, framed: false, codes: ["datamatrix", "qrcode", "code128"] },
+      { size: a6, turned: false, framed: false, codes: ["qrcode", "code128"] },
+      { size: a6, turned: true, framed: false, codes: ["pdf417"] },
+    ],
+  }],
 ];
 
 describe("generated sheets", () => {

@@ -13,6 +13,27 @@ export const sides = (b: InkBounds) => {
   return [Math.min(w, h), Math.max(w, h)];
 };
 
+/** The smallest label, short and long side in inches. */
+export const smallestLabelIn = [2, 3] as const;
+
+/** Whether either side of the block falls short of the smallest label's. */
+export function isSmallerThanLabel(block: InkBounds, cellsPerInch: number): boolean {
+  const [short, long] = sides(block);
+  return short < smallestLabelIn[0] * cellsPerInch || long < smallestLabelIn[1] * cellsPerInch;
+}
+
+/** How far a label's ink box may fall short of, or overshoot, its stock's sides. */
+export const shortSideRange = [0.8, 1.1] as const;
+export const longSideRange = [0.65, 1.1] as const;
+
+/** Whether the block has a label stock's size, as `shortSideRange` and `longSideRange` allow. */
+export function isLabelSized(block: InkBounds, cellsPerInch: number): boolean {
+  const [short, long] = sides(block);
+  return labelStocks.some(([s, l]) =>
+    short >= shortSideRange[0] * s * cellsPerInch && short <= shortSideRange[1] * s * cellsPerInch &&
+    long >= longSideRange[0] * l * cellsPerInch && long <= longSideRange[1] * l * cellsPerInch);
+}
+
 /** Whether the block fits in half the sheet the map covers. */
 export function fitsHalfSheet(block: InkBounds, map: InkMap): boolean {
   const [pageShort, pageLong] = [Math.min(map.columns, map.rows), Math.max(map.columns, map.rows)];

@@ -10,7 +10,7 @@
 // prints whole, and so does one too busy to search in the work allowed. The labels are then made
 // whole (`wholeLabels`). Blocks are rectangles of the ink map's cells.
 import { lookAlike } from "./blockLayout";
-import { fitsHalfSheet, labelStocks, sides, union } from "./blockGeometry";
+import { fitsHalfSheet, isLabelSized, labelStocks, longSideRange, sides, smallestLabelIn, union } from "./blockGeometry";
 import { aroundCutOuts, cutOutFrames, cutOutOptions } from "./cutOutFrames";
 import { wholeLabels } from "./wholeLabels";
 import type { CodeSeeds } from "./barcodeInk";
@@ -18,18 +18,13 @@ import type { InkBounds } from "./inkBounds";
 import type { InkMap } from "./inkMap";
 import type { WholeSheetReason } from "../../shared/types";
 
-export { labelStocks };
-/** How far a label's ink box may fall short of, or overshoot, its stock's sides. */
-export const shortSideRange = [0.8, 1.1] as const;
-export const longSideRange = [0.65, 1.1] as const;
+export { isLabelSized, labelStocks, smallestLabelIn };
 /** The longest side a label's ink may have, in inches. */
 const longestLabelIn = longSideRange[1] * Math.max(...labelStocks.map(([, long]) => long));
 /** The narrowest gutter, in inches (about 12 pixels at 144 dpi): framed labels may stand that close. */
 export const minGutterIn = 1 / 12;
 /** A gutter counts only when it is at least this share of the block's widest. */
 export const dominantShare = 0.7;
-/** The smallest label, short and long side in inches. */
-export const smallestLabelIn = [2, 3] as const;
 /**
  * The smallest ink of a label whose edge is marked, by a cut line beside it or a frame round it: a
  * small label's ink inside its margins, or a frame drawn a hair inside the label's edge.
@@ -114,13 +109,6 @@ class Work {
       this.left += Math.max(0, part.left);
     }
   }
-}
-
-export function isLabelSized(block: InkBounds, cellsPerInch: number): boolean {
-  const [short, long] = sides(block);
-  return labelStocks.some(([s, l]) =>
-    short >= shortSideRange[0] * s * cellsPerInch && short <= shortSideRange[1] * s * cellsPerInch &&
-    long >= longSideRange[0] * l * cellsPerInch && long <= longSideRange[1] * l * cellsPerInch);
 }
 
 /** Whether either side of the block falls short of `[short, long]` inches. */

@@ -6,7 +6,7 @@
 // wherever nothing parts them. What parts them: a frame round either, a dashed cut line between,
 // another label or a code coming in, the two being copies of one layout, or the whole growing past
 // what one label can be.
-import { contains, fitsHalfSheet, labelStocks, overlap, sides, union } from "./blockGeometry";
+import { contains, fitsHalfSheet, isLabelSized, isSmallerThanLabel, labelStocks, overlap, sides, union } from "./blockGeometry";
 import { lookAlike } from "./blockLayout";
 import type { CodeSeeds } from "./barcodeInk";
 import type { InkBounds } from "./inkBounds";
@@ -260,6 +260,12 @@ class Joiner {
     return box;
   }
 
+  /** Whether one of two labels has a stock's size and the other is smaller than the smallest label. */
+  private smallBesideStock(a: InkBounds, b: InkBounds): boolean {
+    const { cellsPerInch } = this.search;
+    return (isLabelSized(a, cellsPerInch) && isSmallerThanLabel(b, cellsPerInch)) || (isLabelSized(b, cellsPerInch) && isSmallerThanLabel(a, cellsPerInch));
+  }
+
   /**
    * `a` and `b` as one label, when nothing parts them: no frame, no cut line, no new code, no
    * other label coming in, and no wider apart than a label's inner band, or, for a blob nearer
@@ -284,7 +290,9 @@ class Joiner {
     if (this.cutLineBetween(a, b)) return undefined;
     // A blob the label's box cuts through is partly the label's already.
     const line = gap === 0 ? "aligned" : this.lineUp(a, b, across);
-    if (bothLabels) return line === "aligned" ? joined : undefined;
+    // A label of a stock's size is whole already: a coded neighbour smaller than a label that
+    // would take it past a stock is a small label of its own, stacked close to it.
+    if (bothLabels) return line === "aligned" && (this.withinStock(joined) || !this.smallBesideStock(a, b)) ? joined : undefined;
     // A far blob in the label's own column or row, the whole within a stock: text set apart by a
     // blank band of an inch or more.
     if (far) return this.withinStock(joined) && line !== undefined ? joined : undefined;
