@@ -22,6 +22,7 @@ const files: [HostilePdf, string][] = [
   ["onceCompressedBomb", "4 GB of blanks, compressed once"],
   ["twiceCompressedBomb", "4 GB of blanks, compressed twice"],
   ["largeTwiceCompressedBomb", "20 GB of blanks, compressed twice"],
+  ["hexWrappedBomb", "4 GB of blanks, compressed, in hex digits"],
   ["meshShading", "a mesh shading of 400 k triangles"],
   ["largeFile", "a 211 MB file, its image too large"],
 ];

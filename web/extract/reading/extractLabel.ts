@@ -17,6 +17,7 @@ import { nextTask } from "../../shared/nextTask";
 import { LabelSearcher } from "../search/labelSearch";
 import { imageAsShown } from "./imageAsShown";
 import { visibleDeadline } from "./visibleDeadline";
+import { largestUnpackedBytes, unpacksTooLarge } from "./unpackedSize";
 
 export const pageCropScale = 2;
 
@@ -135,6 +136,7 @@ async function imageLabels(image: HTMLCanvasElement, signal: AbortSignal, search
 export const blankPage = "Page 1 is blank — only the first page is read";
 export const unreadableImage = "The image on page 1 could not be read";
 export const tooSlow = "Reading this PDF took too long — it may draw far more than a label needs";
+export const tooLargeUnpacked = `This PDF unpacks to more than ${largestUnpackedBytes / 1024 / 1024} MB — far more than a label needs`;
 export const tooLargeImage = ([width, height]: [number, number]) =>
   `An image in this PDF is too large to read (${width} × ${height} pixels)`;
 
@@ -210,6 +212,9 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
 
   const read = async (): Promise<ExtractionResult> => {
     const data = new Uint8Array(await file.arrayBuffer());
+    if (timedOut) return refuse(tooSlow);
+    // A stream that unpacks to gigabytes would fill the engine's memory long before the limit.
+    if (await unpacksTooLarge(data, calledOff.signal)) return refuse(tooLargeUnpacked);
     if (timedOut) return refuse(tooSlow);
     worker = takePdfWorker();
     loadingTask = getDocument({

@@ -1,7 +1,7 @@
 // Files that would keep reading busy for long: each gets an outcome, the engine's worker is ended,
 // and the next file is read as usual.
 import { beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { blankPage, extractLabel, tooLargeImage, tooSlow } from "./extractLabel";
+import { blankPage, extractLabel, tooLargeImage, tooLargeUnpacked, tooSlow } from "./extractLabel";
 import { configurePdfEngine } from "../pdfEngine";
 import { endSparePdfWorker } from "../pdfWorkers";
 import { endSpareSearchWorker } from "../search/labelSearch";
@@ -48,15 +48,25 @@ describe("files that would keep reading busy", () => {
     await nextFileReads();
   });
 
-  // Blanks that inflate to 4 GB, compressed once or twice: the engine's worker is busy in the one
-  // content stream and would answer nothing until it is done. Refused at the limit, the document's
-  // worker is already ended and the next file reads. (The benchmark reads one of 20 GB, which
-  // took the tab before; here it would leave the browser busy long after the tests.)
-  it.each(["onceCompressedBomb", "twiceCompressedBomb"] as const)("a content stream of blanks inflating to gigabytes (%s) is refused at the limit, its worker ended at once", async (name) => {
+  // Blanks that inflate to 4 GB, compressed once or twice: unpacked here before the engine reads
+  // them, counting the bytes, the file is refused once past the limit of what a page may unpack,
+  // and takes no engine worker.
+  it.each(["onceCompressedBomb", "twiceCompressedBomb"] as const)("a content stream of blanks inflating to gigabytes (%s) is refused before the engine reads it", async (name) => {
+    await endSparePdfWorker();
+    const result = await extractLabel(await hostileFile(name), { printerDpi: 203 });
+    expect(result).toEqual({ ok: false, reason: tooLargeUnpacked, fileName: `${name}.pdf` });
+    expect(workers.started.filter((worker) => workers.urls.get(worker)?.includes("pdf.worker"))).toEqual([]);
+    await nextFileReads();
+  });
+
+  // The same blanks written in hexadecimal digits over Flate are left to the engine, whose worker
+  // is busy in the one content stream and would answer nothing until it is done. Refused at the
+  // limit, the document's worker is already ended and the next file reads.
+  it("a content stream of blanks under another filter is refused at the limit, its worker ended at once", async () => {
     // The file then takes a worker of its own, started while the test watches.
     await endSparePdfWorker();
-    const result = await extractLabel(await hostileFile(name), { printerDpi: 203, timeLimitMs: 2000 });
-    expect(result).toEqual({ ok: false, reason: tooSlow, fileName: `${name}.pdf` });
+    const result = await extractLabel(await hostileFile("hexWrappedBomb"), { printerDpi: 203, timeLimitMs: 2000 });
+    expect(result).toEqual({ ok: false, reason: tooSlow, fileName: "hexWrappedBomb.pdf" });
     const pdfWorkers = workers.started.filter((worker) => workers.urls.get(worker)?.includes("pdf.worker"));
     expect(pdfWorkers.length).toBeGreaterThan(0);
     expect(workers.ended.has(pdfWorkers[0])).toBe(true);

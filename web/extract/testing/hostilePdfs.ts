@@ -1,7 +1,8 @@
 // PDFs that make a reader work hard, written directly in Node (Flate by zlib, so that making
 // them takes a moment): labels as images far larger than any printer needs (some too large to
 // decode at all), a page of two million tiny rectangles, a file of twenty thousand blank pages, and
-// content streams of blanks that inflate to gigabytes, compressed once or twice, one path of two
+// content streams of blanks that inflate to gigabytes, compressed once or twice (or once, then
+// written in hexadecimal digits), one path of two
 // million segments, a Type3 glyph drawn as a path of a million, a text of 500 k glyphs, a mesh
 // shading of 400 k triangles, and a file of 211 MB.
 import { mkdirSync, writeFileSync } from "node:fs";
@@ -110,10 +111,15 @@ function blanksBomb(gigabytes: number): Buffer {
   return Buffer.concat([Buffer.from([0x78, 0xda]), ...copies, Buffer.from([0x03, 0x00]), Buffer.alloc(4)]);
 }
 
-/** A Letter page whose content stream inflates to `gigabytes` GB of blanks, compressed once or twice. */
-export function contentBombPdf(gigabytes: number, depth: 1 | 2): Buffer {
+/**
+ * A Letter page whose content stream inflates to `gigabytes` GB of blanks, compressed once or
+ * twice, or once and then written out in hexadecimal digits ("hex").
+ */
+export function contentBombPdf(gigabytes: number, depth: 1 | 2 | "hex"): Buffer {
   const once = blanksBomb(gigabytes);
-  const [filter, data] = depth === 1 ? ["/FlateDecode", once] : ["[/FlateDecode /FlateDecode]", deflateSync(once, { level: 9 })];
+  const [filter, data] = depth === 1 ? ["/FlateDecode", once]
+    : depth === 2 ? ["[/FlateDecode /FlateDecode]", deflateSync(once, { level: 9 })]
+    : ["[/ASCIIHexDecode /FlateDecode]", Buffer.from(`${once.toString("hex")}>`)];
   return rawPdf([
     dict("<< /Type /Catalog /Pages 2 0 R >>"),
     dict("<< /Type /Pages /Kids [3 0 R] /Count 1 >>"),
@@ -224,6 +230,7 @@ const hostilePdfs: Record<Exclude<HostilePdf, "largeFile">, () => Buffer> = {
   onceCompressedBomb: () => contentBombPdf(4, 1),
   twiceCompressedBomb: () => contentBombPdf(4, 2),
   largeTwiceCompressedBomb: () => contentBombPdf(20, 2),
+  hexWrappedBomb: () => contentBombPdf(4, "hex"),
   meshShading: () => meshShadingPdf(),
 };
 /** Files only the benchmark reads: too large to write for every test run. */

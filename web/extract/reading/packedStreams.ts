@@ -1,0 +1,117 @@
+// The Flate-packed streams of a PDF file, found in its bytes: a stream's dictionary always stands
+// in the file as text (never inside an object stream), so its filters can be read there, and its
+// data runs from the line after "stream" to "endstream". Images are left out: the engine unpacks
+// only the bytes their declared size needs, and refuses those too large to decode.
+
+/** A stream's packed data, bytes `start` to `end` (exclusive) of the file, packed `layers` times by Flate. */
+export interface PackedStream {
+  start: number;
+  end: number;
+  layers: number;
+}
+
+const codes = (text: string) => [...text].map((c) => c.charCodeAt(0));
+const streamWord = codes("stream");
+const endWord = codes("endstream");
+/** How far back from its "stream" keyword a stream's dictionary may begin, in bytes. */
+const dictionaryReach = 4096;
+
+const latin1 = new TextDecoder("latin1");
+const isSpace = (b: number) => b === 0x20 || b === 0x0a || b === 0x0d || b === 0x09 || b === 0x0c || b === 0x00;
+const isDelimiter = (b: number) => isSpace(b) || b === 0x2f || b === 0x5b || b === 0x5d || b === 0x3c || b === 0x3e || b === 0x28 || b === 0x29;
+
+function wordAt(bytes: Uint8Array, at: number, word: number[]): boolean {
+  for (let k = 0; k < word.length; k++) if (bytes[at + k] !== word[k]) return false;
+  return true;
+}
+
+/** Where the dictionary ending just before `at` (at its ">>") begins, nested dictionaries counted; -1 if none near. */
+function dictionaryStart(bytes: Uint8Array, at: number): number {
+  let i = at - 1;
+  while (i >= 0 && isSpace(bytes[i])) i--;
+  if (i < 1 || bytes[i] !== 0x3e || bytes[i - 1] !== 0x3e) return -1;
+  let depth = 0;
+  for (const floor = Math.max(0, at - dictionaryReach); i > floor; i--) {
+    if (bytes[i] === 0x3e && bytes[i - 1] === 0x3e) {
+      depth++;
+      i--;
+    } else if (bytes[i] === 0x3c && bytes[i - 1] === 0x3c) {
+      depth--;
+      i--;
+      if (depth === 0) return i;
+    }
+  }
+  return -1;
+}
+
+/**
+ * How many times a stream of this dictionary's text is packed by Flate, when Flate is its only
+ * filter; whether it is an image; and its /Length when given as a number.
+ */
+function filtersOf(dictionary: string): { layers: number; image: boolean; length?: number } {
+  const image = /\/Subtype\s*\/Image\b/.test(dictionary);
+  // A length given as a reference (12 0 R) is not a number here.
+  const length = /\/Length\s+(\d+)(?![\d\s]*R\b)/.exec(dictionary)?.[1];
+  const filter = /\/Filter\s*(\/[A-Za-z0-9]+|\[[^\]]*\])/.exec(dictionary)?.[1];
+  const names = filter?.match(/\/[A-Za-z0-9]+/g) ?? [];
+  // Only streams packed by Flate alone are unpacked here; any other filter in the chain (or none) leaves the stream out.
+  const flateOnly = names.length > 0 && names.every((name) => name === "/FlateDecode" || name === "/Fl");
+  return { layers: flateOnly ? names.length : 0, image, ...(length !== undefined && { length: Number(length) }) };
+}
+
+/**
+ * Reads a file's bytes a stretch at a time (so that a large file can be read in parts between other
+ * work) for the streams packed by Flate alone that are not images.
+ */
+export class PackedStreamScan {
+  readonly streams: PackedStream[] = [];
+  /** Bytes before this are data of a stream already found, not to be read for keywords. */
+  private skipTo = 0;
+
+  constructor(private readonly bytes: Uint8Array) {}
+
+  /** Reads the "stream" keywords that start in bytes `from` to `to` (exclusive). */
+  read(from: number, to: number) {
+    const { bytes } = this;
+    for (let i = Math.max(from, this.skipTo); i < Math.min(to, bytes.length); i++) {
+      if (bytes[i] !== 0x73 || !wordAt(bytes, i, streamWord)) continue;
+      // The keyword stands alone, after a dictionary, with its line's end after it.
+      if (i === 0 || !isDelimiter(bytes[i - 1])) continue;
+      let start = i + streamWord.length;
+      if (bytes[start] === 0x0d) start++;
+      if (bytes[start] !== 0x0a && bytes[start - 1] !== 0x0d) continue;
+      if (bytes[start] === 0x0a) start++;
+      const head = dictionaryStart(bytes, i);
+      if (head < 0) continue;
+      const found = filtersOf(latin1.decode(bytes.subarray(head, i)));
+      const end = this.endOf(start, found.length);
+      if (end < 0) return;
+      this.skipTo = end;
+      i = end - 1;
+      if (found.layers && !found.image) this.streams.push({ start, end: trimmed(bytes, start, end), layers: found.layers });
+    }
+  }
+
+  /**
+   * Where the "endstream" after `start` begins: past the stated length, when the keyword stands
+   * there (a large image's data is not read); else the first after `start`; -1 when the file ends first.
+   */
+  private endOf(start: number, length?: number): number {
+    const { bytes } = this;
+    if (length !== undefined) {
+      let at = start + length;
+      while (at < bytes.length && isSpace(bytes[at]) && at < start + length + 2) at++;
+      if (wordAt(bytes, at, endWord)) return at;
+    }
+    for (let i = start; i + endWord.length <= bytes.length; i++) if (bytes[i] === 0x65 && wordAt(bytes, i, endWord)) return i;
+    return -1;
+  }
+}
+
+/** The end of a stream's data with the line end before "endstream" left off. */
+function trimmed(bytes: Uint8Array, start: number, end: number): number {
+  let e = end;
+  if (e > start && bytes[e - 1] === 0x0a) e--;
+  if (e > start && bytes[e - 1] === 0x0d) e--;
+  return e;
+}

@@ -1,0 +1,66 @@
+import { deflateSync } from "node:zlib";
+import { describe, expect, it } from "vitest";
+import { PackedStreamScan } from "./packedStreams";
+import { unpacksTooLarge } from "./unpackedSize";
+
+const blanks = (megabytes: number) => Buffer.alloc(Math.round(megabytes * 2 ** 20), 0x20);
+
+/** A file of the given objects, each a dictionary's text and, for a stream, its data. */
+function file(objects: [string, Buffer?][]): Uint8Array {
+  const parts: Buffer[] = [Buffer.from("%PDF-1.7\n")];
+  objects.forEach(([head, data], i) => {
+    parts.push(Buffer.from(`${i + 1} 0 obj\n${head}`));
+    if (data) parts.push(Buffer.from("\nstream\n"), data, Buffer.from("\nendstream"));
+    parts.push(Buffer.from("\nendobj\n"));
+  });
+  return new Uint8Array(Buffer.concat(parts));
+}
+
+/** The streams the scan finds, each as its layers and its data's text. */
+function found(bytes: Uint8Array, stretch = bytes.length): [number, number][] {
+  const scan = new PackedStreamScan(bytes);
+  for (let from = 0; from < bytes.length; from += stretch) scan.read(from, from + stretch);
+  return scan.streams.map(({ start, end, layers }) => [layers, end - start]);
+}
+
+describe("streams packed by Flate alone", () => {
+  const data = deflateSync(Buffer.from("0 0 m 10 10 l S"));
+  it.each<[string, [string, Buffer?][], [number, number][]]>([
+    ["a content stream", [[`<< /Length ${data.length} /Filter /FlateDecode >>`, data]], [[1, data.length]]],
+    ["packed twice, the filter's short name", [[`<< /Filter [/FlateDecode /Fl] /Length ${data.length} >>`, data]], [[2, data.length]]],
+    ["its length a reference, its parameters a dictionary of their own", [["<< /Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 4 >> /Length 9 0 R >>", data]], [[1, data.length]]],
+    ["a length that falls short of the data", [["<< /Filter /FlateDecode /Length 3 >>", data]], [[1, data.length]]],
+    ["an image: left to the engine's own limits", [[`<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /Filter /FlateDecode /Length ${data.length} >>`, data]], []],
+    ["another filter in the chain", [[`<< /Filter [/ASCII85Decode /FlateDecode] /Length ${data.length} >>`, data]], []],
+    ["not packed", [["<< /Length 15 >>", Buffer.from("0 0 m 10 10 l S")]], []],
+    ["a dictionary that is no stream's, and a stream's data holding the keyword", [
+      ["<< /Type /Catalog >>"],
+      ["<< /Length 22 >>", Buffer.from(">>\nstream\n ABCDEFGHIJ")],
+      [`<< /Filter /FlateDecode /Length ${data.length} >>`, data],
+    ], [[1, data.length]]],
+  ])("%s", (_, objects, streams) => {
+    const bytes = file(objects);
+    expect(found(bytes)).toEqual(streams);
+    // Read in stretches of any size, the file gives the same streams.
+    expect(found(bytes, 7)).toEqual(streams);
+  });
+});
+
+describe("files that unpack too large", () => {
+  const signal = new AbortController().signal;
+  it.each<[string, Uint8Array, boolean]>([
+    ["3 MB of blanks packed once", file([["<< /Filter /FlateDecode >>", deflateSync(blanks(3))]]), true],
+    ["3 MB of blanks packed twice", file([["<< /Filter [/FlateDecode /FlateDecode] >>", deflateSync(deflateSync(blanks(3)))]]), true],
+    ["half a megabyte", file([["<< /Filter /FlateDecode >>", deflateSync(blanks(0.5))]]), false],
+    ["3 MB as an image", file([["<< /Subtype /Image /Filter /FlateDecode >>", deflateSync(blanks(3))]]), false],
+    ["damaged data: the engine meets the fault itself", file([["<< /Filter /FlateDecode >>", Buffer.from("not deflate at all")]]), false],
+  ])("%s, to a limit of 1 MB", async (_, bytes, tooLarge) => {
+    expect(await unpacksTooLarge(bytes, signal, 1 << 20)).toBe(tooLarge);
+  });
+
+  it("stops, saying no, once called off", async () => {
+    const off = new AbortController();
+    off.abort();
+    expect(await unpacksTooLarge(file([["<< /Filter /FlateDecode >>", deflateSync(blanks(3))]]), off.signal, 1 << 20)).toBe(false);
+  });
+});
