@@ -219,6 +219,13 @@ const regressions: [string, SheetSpec][] = [
       { size: a6, turned: true, framed: false, codes: ["pdf417"] },
     ],
   }],
+  ["an unframed label on Letter landscape, its Data Matrix 2.5 inches under its address and 0.8 inch over a ruled table, a logo beside", {
+    paper: "Letter", landscape: true, stamps: 0, alike: false, gapIn: 0.2, rowGapIn: 0, extras: ["table", "logo", "instructions"], cropMarks: true, serial: 4721,
+    labels: [
+      { size: [3.1, 3.7199999999999998], turned: true, framed: true, codes: ["pdf417"] },
+      { size: [3.4, 4.08], turned: false, framed: false, codes: ["datamatrix"] },
+    ],
+  }],
 ];
 
 describe("generated sheets", () => {

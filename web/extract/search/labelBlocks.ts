@@ -444,12 +444,12 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
         const label = !apart || framedIn ? undefined : weighedAsLabel(search, work, run, cutLines[j - 1] || cutLines[i - 1] ? cutLabelIn : search.smallest);
         // Labels side by side across the run (their addresses in one piece, their codes in the
         // next) are weighed as the run's own best labels: where the run is a label, where it holds
-        // a framed label, and where two pieces cannot be one together. So is one label inside it
-        // that scores better than the run taken whole: a stock-sized label, the instructions beside
-        // it in the same pieces making the run larger than a stock.
+        // a framed label, and where two pieces cannot be one together. Where the run cannot be a
+        // label, one label inside it stands too: a label holding a boxed line, the instructions
+        // beside it in the same pieces.
         const inside = apart && (label || (search.codes.inside(run) > 0 && (framedIn || (i - j === 2 && !fitsHalfSheet(run, search.map)))))
           ? choose(search, work, run, weighed) : undefined;
-        const taken = inside && inside.labels.length > 0 && (!label || isBetter(inside, label) > 0) ? inside : label;
+        const taken = inside && (inside.labels.length > 1 || !label) && (!label || isBetter(inside, label) > 0) ? inside : label;
         if (taken) {
           const candidate = joined(best[j], taken);
           if (isBetter(candidate, bestHere) > 0) bestHere = candidate;
