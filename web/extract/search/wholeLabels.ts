@@ -58,8 +58,9 @@ function gapBetween(a: InkBounds, b: InkBounds): { gap: number; across: "columns
 }
 
 /**
- * The cells of the page's dashed cut lines, level and upright, the gaps between a line's dashes
- * filled: walls no blob reaches across. None when the page has no dashed line, as most have not.
+ * The cells of the page's dashed cut lines that hold no ink, level and upright, the gaps between a
+ * line's dashes filled: walls no blob reaches across. None when the page has no dashed line, as
+ * most have not.
  */
 function cutLineWalls(map: InkMap, cellsPerInch: number, reach: number): Record<"level" | "upright", Uint8Array> | undefined {
   const { columns, rows } = map;
@@ -89,8 +90,12 @@ function cutLineWalls(map: InkMap, cellsPerInch: number, reach: number): Record<
       if (last >= 0) endRun();
     }
   };
-  wall(columns, rows, (c, r) => dashAt(c, r, "level"), (c, r) => (walls.level[r * columns + c] = 1));
-  wall(rows, columns, (r, c) => dashAt(c, r, "upright"), (r, c) => (walls.upright[r * columns + c] = 1));
+  // Ink lying on a line's cells is no wall: it joins as it stands.
+  const mark = (cells: Uint8Array, c: number, r: number) => {
+    if (map.inkInCell(c, r) === 0) cells[r * columns + c] = 1;
+  };
+  wall(columns, rows, (c, r) => dashAt(c, r, "level"), (c, r) => mark(walls.level, c, r));
+  wall(rows, columns, (r, c) => dashAt(c, r, "upright"), (r, c) => mark(walls.upright, c, r));
   return walls;
 }
 
@@ -102,7 +107,8 @@ export function inkBlobs(map: InkMap, cellsPerInch: number): InkBounds[] {
   const { columns, rows } = map;
   const reach = Math.max(1, Math.round((wholeLabelOptions.blobJoinIn * cellsPerInch) / 2));
   const walls = cutLineWalls(map, cellsPerInch, reach);
-  const wallAt = (lines: "level" | "upright", i: number) => walls !== undefined && walls[lines][i] === 1 && map.inkInCell(i % columns, Math.floor(i / columns)) === 0;
+  // Most sheets have no cut line, and then no wall to look at.
+  const [level, upright] = [walls?.level, walls?.upright];
   // Ink cells grown by `reach` each way: cells then join when their ink lies within twice that. No
   // growth runs into or across a cut line: along a row it stops at an upright line, along a column at a level one.
   const grownRows = new Uint8Array(columns * rows);
@@ -112,12 +118,12 @@ export function inkBlobs(map: InkMap, cellsPerInch: number): InkBounds[] {
     let next = Infinity;
     let last = -Infinity;
     for (let c = 0; c < columns; c++) {
-      if (wallAt("upright", r * columns + c)) last = -Infinity;
+      if (upright !== undefined && upright[r * columns + c] === 1) last = -Infinity;
       else if (map.inkInCell(c, r) > 0) last = c;
       left[c] = c - last <= reach ? 1 : 0;
     }
     for (let c = columns - 1; c >= 0; c--) {
-      if (wallAt("upright", r * columns + c)) next = Infinity;
+      if (upright !== undefined && upright[r * columns + c] === 1) next = Infinity;
       else if (map.inkInCell(c, r) > 0) next = c;
       if (left[c] || next - c <= reach) grownRows[r * columns + c] = 1;
     }
@@ -127,19 +133,19 @@ export function inkBlobs(map: InkMap, cellsPerInch: number): InkBounds[] {
   for (let c = 0; c < columns; c++) {
     let last = -Infinity;
     for (let r = 0; r < rows; r++) {
-      if (wallAt("level", r * columns + c)) last = -Infinity;
+      if (level !== undefined && level[r * columns + c] === 1) last = -Infinity;
       else if (grownRows[r * columns + c]) last = r;
       above[r] = r - last <= reach ? 1 : 0;
     }
     let next = Infinity;
     for (let r = rows - 1; r >= 0; r--) {
-      if (wallAt("level", r * columns + c)) next = Infinity;
+      if (level !== undefined && level[r * columns + c] === 1) next = Infinity;
       else if (grownRows[r * columns + c]) next = r;
       if (above[r] || next - r <= reach) grown[r * columns + c] = 1;
     }
   }
   // A cut line's own cells are no blob's but for ink lying on them.
-  if (walls) for (let i = 0; i < grown.length; i++) if (wallAt("level", i) || wallAt("upright", i)) grown[i] = 0;
+  if (level && upright) for (let i = 0; i < grown.length; i++) if (level[i] === 1 || upright[i] === 1) grown[i] = 0;
   // Components of the grown cells, each boxed by its own ink.
   const seen = new Uint8Array(columns * rows);
   const stack: number[] = [];
