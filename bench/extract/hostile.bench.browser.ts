@@ -22,7 +22,8 @@ const files: [HostilePdf, string][] = [
   ["onceCompressedBomb", "4 GB of blanks, compressed once"],
   ["twiceCompressedBomb", "4 GB of blanks, compressed twice"],
   ["largeTwiceCompressedBomb", "20 GB of blanks, compressed twice"],
-  ["hexWrappedBomb", "4 GB of blanks, compressed, in hex digits"],
+  ["hexWrappedBomb", "4 GB of blanks, compressed, in hex"],
+  ["runLengthWrappedBomb", "4 GB of blanks, compressed, in runs"],
   ["meshShading", "a mesh shading of 400 k triangles"],
   ["largeFile", "a 211 MB file, its image too large"],
 ];

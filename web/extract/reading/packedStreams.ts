@@ -1,14 +1,19 @@
-// The Flate-packed streams of a PDF file, found in its bytes: a stream's dictionary always stands
+// The Flate-packed streams of a PDF file (Flate alone, or with hexadecimal digits), found in its bytes: a stream's dictionary always stands
 // in the file as text (never inside an object stream), so its filters can be read there, and its
 // data runs from the line after "stream" to "endstream". Images are left out: the engine unpacks
 // only the bytes their declared size needs, and refuses those too large to decode.
 
-/** A stream's packed data, bytes `start` to `end` (exclusive) of the file, packed `layers` times by Flate. */
+/** How a stream's data is to be undone, first to last: Flate, or hexadecimal digits. */
+export type Layer = "flate" | "hex";
+
+/** A stream's packed data, bytes `start` to `end` (exclusive) of the file, and its layers, first to undo first. */
 export interface PackedStream {
   start: number;
   end: number;
-  layers: number;
+  layers: Layer[];
 }
+
+const layerNames: Record<string, Layer> = { "/FlateDecode": "flate", "/Fl": "flate", "/ASCIIHexDecode": "hex", "/AHx": "hex" };
 
 const codes = (text: string) => [...text].map((c) => c.charCodeAt(0));
 const streamWord = codes("stream");
@@ -45,23 +50,23 @@ function dictionaryStart(bytes: Uint8Array, at: number): number {
 }
 
 /**
- * How many times a stream of this dictionary's text is packed by Flate, when Flate is its only
- * filter; whether it is an image; and its /Length when given as a number.
+ * The layers of a stream of this dictionary's text, when it is packed by Flate and by nothing
+ * undone here; whether it is an image; and its /Length when given as a number.
  */
-function filtersOf(dictionary: string): { layers: number; image: boolean; length?: number } {
+function filtersOf(dictionary: string): { layers: Layer[]; image: boolean; length?: number } {
   const image = /\/Subtype\s*\/Image\b/.test(dictionary);
   // A length given as a reference (12 0 R) is not a number here.
   const length = /\/Length\s+(\d+)(?![\d\s]*R\b)/.exec(dictionary)?.[1];
   const filter = /\/Filter\s*(\/[A-Za-z0-9]+|\[[^\]]*\])/.exec(dictionary)?.[1];
-  const names = filter?.match(/\/[A-Za-z0-9]+/g) ?? [];
-  // Only streams packed by Flate alone are unpacked here; any other filter in the chain (or none) leaves the stream out.
-  const flateOnly = names.length > 0 && names.every((name) => name === "/FlateDecode" || name === "/Fl");
-  return { layers: flateOnly ? names.length : 0, image, ...(length !== undefined && { length: Number(length) }) };
+  const layers = (filter?.match(/\/[A-Za-z0-9]+/g) ?? []).map((name) => layerNames[name]);
+  // Any other filter in the chain (or Flate nowhere in it) leaves the stream out.
+  const known = layers.every((layer) => layer !== undefined) && layers.includes("flate");
+  return { layers: known ? layers : [], image, ...(length !== undefined && { length: Number(length) }) };
 }
 
 /**
  * Reads a file's bytes a stretch at a time (so that a large file can be read in parts between other
- * work) for the streams packed by Flate alone that are not images.
+ * work) for the streams packed by Flate (and hexadecimal digits) that are not images.
  */
 export class PackedStreamScan {
   readonly streams: PackedStream[] = [];
@@ -88,7 +93,7 @@ export class PackedStreamScan {
       if (end < 0) return;
       this.skipTo = end;
       i = end - 1;
-      if (found.layers && !found.image) this.streams.push({ start, end: trimmed(bytes, start, end), layers: found.layers });
+      if (found.layers.length && !found.image) this.streams.push({ start, end: trimmed(bytes, start, end), layers: found.layers });
     }
   }
 

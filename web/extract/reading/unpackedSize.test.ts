@@ -16,20 +16,23 @@ function file(objects: [string, Buffer?][]): Uint8Array {
   return new Uint8Array(Buffer.concat(parts));
 }
 
-/** The streams the scan finds, each as its layers and its data's text. */
-function found(bytes: Uint8Array, stretch = bytes.length): [number, number][] {
+/** The streams the scan finds, each as its layers and its data's length. */
+function found(bytes: Uint8Array, stretch = bytes.length): [string, number][] {
   const scan = new PackedStreamScan(bytes);
   for (let from = 0; from < bytes.length; from += stretch) scan.read(from, from + stretch);
-  return scan.streams.map(({ start, end, layers }) => [layers, end - start]);
+  return scan.streams.map(({ start, end, layers }) => [layers.join(" "), end - start]);
 }
 
 describe("streams packed by Flate alone", () => {
   const data = deflateSync(Buffer.from("0 0 m 10 10 l S"));
-  it.each<[string, [string, Buffer?][], [number, number][]]>([
-    ["a content stream", [[`<< /Length ${data.length} /Filter /FlateDecode >>`, data]], [[1, data.length]]],
-    ["packed twice, the filter's short name", [[`<< /Filter [/FlateDecode /Fl] /Length ${data.length} >>`, data]], [[2, data.length]]],
-    ["its length a reference, its parameters a dictionary of their own", [["<< /Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 4 >> /Length 9 0 R >>", data]], [[1, data.length]]],
-    ["a length that falls short of the data", [["<< /Filter /FlateDecode /Length 3 >>", data]], [[1, data.length]]],
+  const hex = Buffer.from(`${data.toString("hex")}>`);
+  it.each<[string, [string, Buffer?][], [string, number][]]>([
+    ["a content stream", [[`<< /Length ${data.length} /Filter /FlateDecode >>`, data]], [["flate", data.length]]],
+    ["packed twice, the filter's short name", [[`<< /Filter [/FlateDecode /Fl] /Length ${data.length} >>`, data]], [["flate flate", data.length]]],
+    ["packed, then written in hexadecimal digits", [[`<< /Filter [/AHx /FlateDecode] /Length ${hex.length} >>`, hex]], [["hex flate", hex.length]]],
+    ["in hexadecimal digits alone: it only shrinks", [[`<< /Filter /ASCIIHexDecode /Length ${hex.length} >>`, hex]], []],
+    ["its length a reference, its parameters a dictionary of their own", [["<< /Filter /FlateDecode /DecodeParms << /Predictor 12 /Columns 4 >> /Length 9 0 R >>", data]], [["flate", data.length]]],
+    ["a length that falls short of the data", [["<< /Filter /FlateDecode /Length 3 >>", data]], [["flate", data.length]]],
     ["an image: left to the engine's own limits", [[`<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /Filter /FlateDecode /Length ${data.length} >>`, data]], []],
     ["another filter in the chain", [[`<< /Filter [/ASCII85Decode /FlateDecode] /Length ${data.length} >>`, data]], []],
     ["not packed", [["<< /Length 15 >>", Buffer.from("0 0 m 10 10 l S")]], []],
@@ -37,7 +40,7 @@ describe("streams packed by Flate alone", () => {
       ["<< /Type /Catalog >>"],
       ["<< /Length 22 >>", Buffer.from(">>\nstream\n ABCDEFGHIJ")],
       [`<< /Filter /FlateDecode /Length ${data.length} >>`, data],
-    ], [[1, data.length]]],
+    ], [["flate", data.length]]],
   ])("%s", (_, objects, streams) => {
     const bytes = file(objects);
     expect(found(bytes)).toEqual(streams);
@@ -51,6 +54,7 @@ describe("files that unpack too large", () => {
   it.each<[string, Uint8Array, boolean]>([
     ["3 MB of blanks packed once", file([["<< /Filter /FlateDecode >>", deflateSync(blanks(3))]]), true],
     ["3 MB of blanks packed twice", file([["<< /Filter [/FlateDecode /FlateDecode] >>", deflateSync(deflateSync(blanks(3)))]]), true],
+    ["3 MB of blanks packed, then in hexadecimal digits, a line break among them", file([["<< /Filter [/ASCIIHexDecode /FlateDecode] >>", Buffer.from(`${deflateSync(blanks(3)).toString("hex").replace(/(.{64})/g, "$1\n")}>`)]]), true],
     ["half a megabyte", file([["<< /Filter /FlateDecode >>", deflateSync(blanks(0.5))]]), false],
     ["3 MB as an image", file([["<< /Subtype /Image /Filter /FlateDecode >>", deflateSync(blanks(3))]]), false],
     ["damaged data: the engine meets the fault itself", file([["<< /Filter /FlateDecode >>", Buffer.from("not deflate at all")]]), false],

@@ -1,5 +1,5 @@
 // Whether a PDF file's packed streams unpack to more than a page of labels could need: a content
-// stream of blanks packed once or twice unpacks to gigabytes, and the PDF engine keeps every byte it
+// stream of blanks packed once or twice (or packed and written in hexadecimal digits) unpacks to gigabytes, and the PDF engine keeps every byte it
 // has unpacked until the stream ends, so such a file is refused before the engine reads it. The
 // streams are unpacked here with the browser's own inflater, counting the bytes and keeping none.
 import { nextTask } from "../../shared/nextTask";
@@ -39,16 +39,49 @@ function inPieces(): TransformStream<BufferSource, BufferSource> {
   });
 }
 
+/** Bytes written as hexadecimal digits, read back: white space passes over, ">" ends the data, an odd last digit is followed by 0. */
+function fromHexDigits(): TransformStream<BufferSource, BufferSource> {
+  let high = -1;
+  let ended = false;
+  const digit = (b: number) => (b >= 0x30 && b <= 0x39 ? b - 0x30 : b >= 0x41 && b <= 0x46 ? b - 0x37 : b >= 0x61 && b <= 0x66 ? b - 0x57 : -1);
+  return new TransformStream<BufferSource, BufferSource>({
+    transform(chunk, controller) {
+      if (ended) return;
+      const bytes = chunk instanceof ArrayBuffer ? new Uint8Array(chunk) : new Uint8Array(chunk.buffer, chunk.byteOffset, chunk.byteLength);
+      const out = new Uint8Array(Math.ceil(bytes.length / 2) + 1);
+      let n = 0;
+      for (const b of bytes) {
+        if (b === 0x3e) {
+          ended = true;
+          break;
+        }
+        const d = digit(b);
+        if (d < 0) continue;
+        if (high < 0) high = d;
+        else {
+          out[n++] = (high << 4) | d;
+          high = -1;
+        }
+      }
+      if (ended && high >= 0) out[n++] = high << 4;
+      if (n) controller.enqueue(out.slice(0, n));
+    },
+    flush(controller) {
+      if (!ended && high >= 0) controller.enqueue(new Uint8Array([high << 4]));
+    },
+  });
+}
+
 /**
  * Whether the stream unpacks to more than `limit` bytes. A stream the inflater cannot read (damaged,
  * or encrypted) counts as what it gave before failing: the engine meets the same fault.
  */
 async function unpacksPast(bytes: Uint8Array, stream: PackedStream, limit: number, signal: AbortSignal): Promise<boolean> {
   let body: ReadableStream<BufferSource> = packedBytes(bytes, stream);
-  for (let k = 0; k < stream.layers; k++) {
+  for (const [k, layer] of stream.layers.entries()) {
     // What one layer gives is handed to the next in small pieces too.
     if (k > 0) body = body.pipeThrough(inPieces());
-    body = body.pipeThrough(new DecompressionStream("deflate"));
+    body = body.pipeThrough(layer === "flate" ? new DecompressionStream("deflate") : fromHexDigits());
   }
   const reader = body.getReader();
   let total = 0;
@@ -74,7 +107,7 @@ async function unpacksPast(bytes: Uint8Array, stream: PackedStream, limit: numbe
 }
 
 /**
- * Whether any stream of the file packed by Flate alone, other than an image, unpacks to more than
+ * Whether any stream of the file packed by Flate (and hexadecimal digits), other than an image, unpacks to more than
  * `limit` bytes. Stops, saying no, once `signal` is aborted.
  */
 export async function unpacksTooLarge(bytes: Uint8Array, signal: AbortSignal, limit = largestUnpackedBytes): Promise<boolean> {

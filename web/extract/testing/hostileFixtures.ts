@@ -4,7 +4,7 @@
 import type { Barcode } from "./barcodes";
 
 export type HostilePdf = "hugeBitLabel" | "hugeRgbLabel" | "largeRgbLabel" | "manyRectangles" | "manyBlankPages" | "longPath" | "hugeGlyph" | "manyGlyphs"
-  | "onceCompressedBomb" | "twiceCompressedBomb" | "largeTwiceCompressedBomb" | "hexWrappedBomb" | "largeFile" | "meshShading";
+  | "onceCompressedBomb" | "twiceCompressedBomb" | "largeTwiceCompressedBomb" | "hexWrappedBomb" | "runLengthWrappedBomb" | "largeFile" | "meshShading";
 
 export const hostileFolder = "test-results/hostile";
 

@@ -2,7 +2,7 @@
 // them takes a moment): labels as images far larger than any printer needs (some too large to
 // decode at all), a page of two million tiny rectangles, a file of twenty thousand blank pages, and
 // content streams of blanks that inflate to gigabytes, compressed once or twice (or once, then
-// written in hexadecimal digits), one path of two
+// written in hexadecimal digits or in runs), one path of two
 // million segments, a Type3 glyph drawn as a path of a million, a text of 500 k glyphs, a mesh
 // shading of 400 k triangles, and a file of 211 MB.
 import { mkdirSync, writeFileSync } from "node:fs";
@@ -111,15 +111,26 @@ function blanksBomb(gigabytes: number): Buffer {
   return Buffer.concat([Buffer.from([0x78, 0xda]), ...copies, Buffer.from([0x03, 0x00]), Buffer.alloc(4)]);
 }
 
+/** Bytes in run-length form, every run a literal one of up to 128 bytes, and the end mark. */
+function runLength(data: Buffer): Buffer {
+  const parts: Buffer[] = [];
+  for (let at = 0; at < data.length; at += 128) {
+    const run = data.subarray(at, at + 128);
+    parts.push(Buffer.from([run.length - 1]), run);
+  }
+  return Buffer.concat([...parts, Buffer.from([128])]);
+}
+
 /**
  * A Letter page whose content stream inflates to `gigabytes` GB of blanks, compressed once or
- * twice, or once and then written out in hexadecimal digits ("hex").
+ * twice, or once and then written out in hexadecimal digits ("hex") or in runs ("runs").
  */
-export function contentBombPdf(gigabytes: number, depth: 1 | 2 | "hex"): Buffer {
+export function contentBombPdf(gigabytes: number, depth: 1 | 2 | "hex" | "runs"): Buffer {
   const once = blanksBomb(gigabytes);
   const [filter, data] = depth === 1 ? ["/FlateDecode", once]
     : depth === 2 ? ["[/FlateDecode /FlateDecode]", deflateSync(once, { level: 9 })]
-    : ["[/ASCIIHexDecode /FlateDecode]", Buffer.from(`${once.toString("hex")}>`)];
+    : depth === "hex" ? ["[/ASCIIHexDecode /FlateDecode]", Buffer.from(`${once.toString("hex")}>`)]
+    : ["[/RunLengthDecode /FlateDecode]", runLength(once)];
   return rawPdf([
     dict("<< /Type /Catalog /Pages 2 0 R >>"),
     dict("<< /Type /Pages /Kids [3 0 R] /Count 1 >>"),
@@ -231,6 +242,7 @@ const hostilePdfs: Record<Exclude<HostilePdf, "largeFile">, () => Buffer> = {
   twiceCompressedBomb: () => contentBombPdf(4, 2),
   largeTwiceCompressedBomb: () => contentBombPdf(20, 2),
   hexWrappedBomb: () => contentBombPdf(4, "hex"),
+  runLengthWrappedBomb: () => contentBombPdf(4, "runs"),
   meshShading: () => meshShadingPdf(),
 };
 /** Files only the benchmark reads: too large to write for every test run. */
