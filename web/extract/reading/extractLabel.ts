@@ -13,7 +13,7 @@ import { renewRendererWorkers, startSparePdfWorker, takePdfWorker } from "../pdf
 import { imagePrintUrl, pageCropPrintUrl } from "../../print/printImage";
 import { placementToCanvas } from "../images/rasterise";
 import { ImageSizeScan } from "../images/imageSizes";
-import { nextTask } from "../../shared/nextTask";
+import { inStretches, nextTask } from "../../shared/nextTask";
 import { LabelSearcher } from "../search/labelSearch";
 import { imageAsShown } from "./imageAsShown";
 import { visibleDeadline } from "./visibleDeadline";
@@ -167,10 +167,7 @@ async function blankReason(file: File, paintsImages: boolean): Promise<string> {
   // answering between them.
   const bytes = new Uint8Array(await file.arrayBuffer());
   const scan = new ImageSizeScan(bytes);
-  for (let from = 0; from < bytes.length; from += sizeScanStretch) {
-    if (from > 0) await nextTask();
-    scan.read(from, from + sizeScanStretch);
-  }
+  await inStretches(bytes.length, sizeScanStretch, (from, to) => scan.read(from, to));
   const largest = scan.largest();
   return largest && largest[0] * largest[1] > largestDecodedPixels ? tooLargeImage(largest) : blankPage;
 }

@@ -2,7 +2,7 @@
 // stream of blanks packed once or twice (or packed and written in hexadecimal digits) unpacks to gigabytes, and the PDF engine keeps every byte it
 // has unpacked until the stream ends, so such a file is refused before the engine reads it. The
 // streams are unpacked here with the browser's own inflater, counting the bytes and keeping none.
-import { nextTask } from "../../shared/nextTask";
+import { inStretches, nextTask } from "../../shared/nextTask";
 import { type PackedStream, PackedStreamScan } from "./packedStreams";
 
 /** The most a stream may unpack to, in bytes: far past any page of labels (a path of 2 million segments is some 40 MB). */
@@ -29,11 +29,14 @@ function packedBytes(bytes: Uint8Array, { start, end }: PackedStream): ReadableS
   });
 }
 
+/** A chunk's bytes, whether it came as a buffer or as a view of one. */
+const bytesOf = (chunk: BufferSource) => (chunk instanceof ArrayBuffer ? new Uint8Array(chunk) : new Uint8Array(chunk.buffer, chunk.byteOffset, chunk.byteLength));
+
 /** Cuts the bytes passing through into pieces of at most `inputChunk`. */
 function inPieces(): TransformStream<BufferSource, BufferSource> {
   return new TransformStream<BufferSource, BufferSource>({
     transform(chunk, controller) {
-      const bytes = chunk instanceof ArrayBuffer ? new Uint8Array(chunk) : new Uint8Array(chunk.buffer, chunk.byteOffset, chunk.byteLength);
+      const bytes = bytesOf(chunk);
       for (let at = 0; at < bytes.length; at += inputChunk) controller.enqueue(bytes.slice(at, at + inputChunk));
     },
   });
@@ -47,7 +50,7 @@ function fromHexDigits(): TransformStream<BufferSource, BufferSource> {
   return new TransformStream<BufferSource, BufferSource>({
     transform(chunk, controller) {
       if (ended) return;
-      const bytes = chunk instanceof ArrayBuffer ? new Uint8Array(chunk) : new Uint8Array(chunk.buffer, chunk.byteOffset, chunk.byteLength);
+      const bytes = bytesOf(chunk);
       const out = new Uint8Array(Math.ceil(bytes.length / 2) + 1);
       let n = 0;
       for (const b of bytes) {
@@ -112,11 +115,7 @@ async function unpacksPast(bytes: Uint8Array, stream: PackedStream, limit: numbe
  */
 export async function unpacksTooLarge(bytes: Uint8Array, signal: AbortSignal, limit = largestUnpackedBytes): Promise<boolean> {
   const scan = new PackedStreamScan(bytes);
-  for (let from = 0; from < bytes.length; from += scanStretch) {
-    if (from > 0) await nextTask();
-    if (signal.aborted) return false;
-    scan.read(from, from + scanStretch);
-  }
+  if (!(await inStretches(bytes.length, scanStretch, (from, to) => scan.read(from, to), signal))) return false;
   for (const stream of scan.streams) {
     if (signal.aborted) return false;
     if (await unpacksPast(bytes, stream, limit, signal)) return true;

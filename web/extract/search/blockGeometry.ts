@@ -16,10 +16,10 @@ export const sides = (b: InkBounds) => {
 /** The smallest label, short and long side in inches. */
 export const smallestLabelIn = [2, 3] as const;
 
-/** Whether either side of the block falls short of the smallest label's. */
-export function isSmallerThanLabel(block: InkBounds, cellsPerInch: number): boolean {
-  const [short, long] = sides(block);
-  return short < smallestLabelIn[0] * cellsPerInch || long < smallestLabelIn[1] * cellsPerInch;
+/** Whether either side of the block falls short of `[short, long]` inches. */
+export function isSmallerThan(block: InkBounds, [short, long]: readonly [number, number], cellsPerInch: number): boolean {
+  const [s, l] = sides(block);
+  return s < short * cellsPerInch || l < long * cellsPerInch;
 }
 
 /** How far a label's ink box may fall short of, or overshoot, its stock's sides. */

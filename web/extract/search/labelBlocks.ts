@@ -10,7 +10,7 @@
 // prints whole, and so does one too busy to search in the work allowed. The labels are then made
 // whole (`wholeLabels`). Blocks are rectangles of the ink map's cells.
 import { lookAlike } from "./blockLayout";
-import { fitsHalfSheet, isLabelSized, labelStocks, longSideRange, sides, smallestLabelIn, union } from "./blockGeometry";
+import { fitsHalfSheet, isLabelSized, isSmallerThan, labelStocks, longSideRange, sides, smallestLabelIn, union } from "./blockGeometry";
 import { aroundCutOuts, cutOutFrames, cutOutOptions } from "./cutOutFrames";
 import { wholeLabels } from "./wholeLabels";
 import type { CodeSeeds } from "./barcodeInk";
@@ -111,11 +111,6 @@ class Work {
   }
 }
 
-/** Whether either side of the block falls short of `[short, long]` inches. */
-function isSmallerThan(block: InkBounds, [short, long]: readonly [number, number], cellsPerInch: number): boolean {
-  const [s, l] = sides(block);
-  return s < short * cellsPerInch || l < long * cellsPerInch;
-}
 
 /** The block's gutters along one direction, widest first: runs of blank lines, thin separators counted as blank. */
 function gutters(search: BlockSearch, work: Work, block: InkBounds, direction: Direction): Gutter[] {

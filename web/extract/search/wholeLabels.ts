@@ -6,7 +6,7 @@
 // wherever nothing parts them. What parts them: a frame round either, a dashed cut line between,
 // another label or a code coming in, the two being copies of one layout, or the whole growing past
 // what one label can be.
-import { contains, fitsHalfSheet, isLabelSized, isSmallerThanLabel, labelStocks, overlap, sides, union } from "./blockGeometry";
+import { contains, fitsHalfSheet, isLabelSized, isSmallerThan, labelStocks, overlap, sides, smallestLabelIn, union } from "./blockGeometry";
 import { lookAlike } from "./blockLayout";
 import type { CodeSeeds } from "./barcodeInk";
 import type { InkBounds } from "./inkBounds";
@@ -269,7 +269,8 @@ class Joiner {
   /** Whether one of two labels has a stock's size and the other is smaller than the smallest label. */
   private smallBesideStock(a: InkBounds, b: InkBounds): boolean {
     const { cellsPerInch } = this.search;
-    return (isLabelSized(a, cellsPerInch) && isSmallerThanLabel(b, cellsPerInch)) || (isLabelSized(b, cellsPerInch) && isSmallerThanLabel(a, cellsPerInch));
+    const small = (block: InkBounds) => isSmallerThan(block, smallestLabelIn, cellsPerInch);
+    return (isLabelSized(a, cellsPerInch) && small(b)) || (isLabelSized(b, cellsPerInch) && small(a));
   }
 
   /**
