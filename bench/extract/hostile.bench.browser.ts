@@ -24,6 +24,9 @@ const files: [HostilePdf, string][] = [
   ["largeTwiceCompressedBomb", "20 GB of blanks, compressed twice"],
   ["hexWrappedBomb", "4 GB of blanks, compressed, in hex"],
   ["runLengthWrappedBomb", "4 GB of blanks, compressed, in runs"],
+  ["base85WrappedBomb", "4 GB of blanks, compressed, base-85"],
+  ["lzwWrappedBomb", "4 GB of blanks, compressed, LZW"],
+  ["encryptedBomb", "4 GB of blanks, compressed, encrypted"],
   ["meshShading", "a mesh shading of 400 k triangles"],
   ["largeFile", "a 211 MB file, its image too large"],
 ];

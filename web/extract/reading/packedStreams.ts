@@ -1,19 +1,20 @@
-// The Flate-packed streams of a PDF file (Flate alone, or with hexadecimal digits), found in its bytes: a stream's dictionary always stands
-// in the file as text (never inside an object stream), so its filters can be read there, and its
-// data runs from the line after "stream" to "endstream". Images are left out: the engine unpacks
-// only the bytes their declared size needs, and refuses those too large to decode.
+// The packed streams of a PDF file that could unpack to more than they hold, found in its bytes: a
+// stream's dictionary always stands in the file as text (never inside an object stream), so its
+// filters can be read there, and its data runs from the line after "stream" to "endstream".
+// Images are left out: the engine unpacks only the bytes their declared size needs, and refuses
+// those too large to decode.
+import { growingLayers, type Layer, layerNames } from "./unpackLayers";
 
-/** How a stream's data is to be undone, first to last: Flate, or hexadecimal digits. */
-export type Layer = "flate" | "hex";
-
-/** A stream's packed data, bytes `start` to `end` (exclusive) of the file, and its layers, first to undo first. */
+/**
+ * A stream's packed data, bytes `start` to `end` (exclusive) of the file, its layers, first to undo
+ * first, and whether its LZW codes widen early (as they do unless its parameters say 0).
+ */
 export interface PackedStream {
   start: number;
   end: number;
   layers: Layer[];
+  earlyChange: 0 | 1;
 }
-
-const layerNames: Record<string, Layer> = { "/FlateDecode": "flate", "/Fl": "flate", "/ASCIIHexDecode": "hex", "/AHx": "hex" };
 
 const codes = (text: string) => [...text].map((c) => c.charCodeAt(0));
 const streamWord = codes("stream");
@@ -50,23 +51,24 @@ function dictionaryStart(bytes: Uint8Array, at: number): number {
 }
 
 /**
- * The layers of a stream of this dictionary's text, when it is packed by Flate and by nothing
+ * The layers of a stream of this dictionary's text, when one of them can grow and each can be
  * undone here; whether it is an image; and its /Length when given as a number.
  */
-function filtersOf(dictionary: string): { layers: Layer[]; image: boolean; length?: number } {
+function filtersOf(dictionary: string): { layers: Layer[]; image: boolean; earlyChange: 0 | 1; length?: number } {
   const image = /\/Subtype\s*\/Image\b/.test(dictionary);
   // A length given as a reference (12 0 R) is not a number here.
   const length = /\/Length\s+(\d+)(?![\d\s]*R\b)/.exec(dictionary)?.[1];
   const filter = /\/Filter\s*(\/[A-Za-z0-9]+|\[[^\]]*\])/.exec(dictionary)?.[1];
   const layers = (filter?.match(/\/[A-Za-z0-9]+/g) ?? []).map((name) => layerNames[name]);
-  // Any other filter in the chain (or Flate nowhere in it) leaves the stream out.
-  const known = layers.every((layer) => layer !== undefined) && layers.includes("flate");
-  return { layers: known ? layers : [], image, ...(length !== undefined && { length: Number(length) }) };
+  // Any other filter in the chain (an image's, or encryption's), or none that can grow, leaves the stream out.
+  const known = layers.every((layer) => layer !== undefined) && layers.some((layer) => growingLayers.has(layer));
+  const earlyChange = /\/EarlyChange\s+0\b/.test(dictionary) ? 0 : 1;
+  return { layers: known ? layers : [], image, earlyChange, ...(length !== undefined && { length: Number(length) }) };
 }
 
 /**
  * Reads a file's bytes a stretch at a time (so that a large file can be read in parts between other
- * work) for the streams packed by Flate (and hexadecimal digits) that are not images.
+ * work) for the streams that are not images and could unpack to more than they hold.
  */
 export class PackedStreamScan {
   readonly streams: PackedStream[] = [];
@@ -93,7 +95,7 @@ export class PackedStreamScan {
       if (end < 0) return;
       this.skipTo = end;
       i = end - 1;
-      if (found.layers.length && !found.image) this.streams.push({ start, end: trimmed(bytes, start, end), layers: found.layers });
+      if (found.layers.length && !found.image) this.streams.push({ start, end: trimmed(bytes, start, end), layers: found.layers, earlyChange: found.earlyChange });
     }
   }
 

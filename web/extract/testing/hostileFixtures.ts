@@ -4,7 +4,8 @@
 import type { Barcode } from "./barcodes";
 
 export type HostilePdf = "hugeBitLabel" | "hugeRgbLabel" | "largeRgbLabel" | "manyRectangles" | "manyBlankPages" | "longPath" | "hugeGlyph" | "manyGlyphs"
-  | "onceCompressedBomb" | "twiceCompressedBomb" | "largeTwiceCompressedBomb" | "hexWrappedBomb" | "runLengthWrappedBomb" | "largeFile" | "meshShading";
+  | "onceCompressedBomb" | "twiceCompressedBomb" | "largeTwiceCompressedBomb" | "hexWrappedBomb" | "runLengthWrappedBomb"
+  | "base85WrappedBomb" | "lzwWrappedBomb" | "encryptedBomb" | "largeFile" | "meshShading";
 
 export const hostileFolder = "test-results/hostile";
 

@@ -2,17 +2,19 @@
 // them takes a moment): labels as images far larger than any printer needs (some too large to
 // decode at all), a page of two million tiny rectangles, a file of twenty thousand blank pages, and
 // content streams of blanks that inflate to gigabytes, compressed once or twice (or once, then
-// written in hexadecimal digits or in runs), one path of two
+// written in hexadecimal digits, base-85 digits, runs or LZW codes, or in an encrypted file), one path of two
 // million segments, a Type3 glyph drawn as a path of a million, a text of 500 k glyphs, a mesh
 // shading of 400 k triangles, and a file of 211 MB.
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
+import { createHash } from "node:crypto";
 import { constants, deflateRawSync, deflateSync } from "node:zlib";
 import { type Barcode, moduleGrid } from "./barcodes";
+import { base85Packed, lzwPacked, runsPacked } from "./packedForms";
 import { hostileFolder, type HostilePdf, hugeBitCode, hugeRgbCode, largeRgbCode } from "./hostileFixtures";
 
 /** A PDF of the given object bodies, object n being bodies[n − 1]; object 1 is the catalogue. */
-function rawPdf(bodies: Buffer[]): Buffer {
+function rawPdf(bodies: Buffer[], trailer = ""): Buffer {
   const parts: Buffer[] = [Buffer.from("%PDF-1.7\n%\xe2\xe3\xcf\xd3\n", "latin1")];
   let length = parts[0].length;
   const offsets: number[] = [];
@@ -23,7 +25,7 @@ function rawPdf(bodies: Buffer[]): Buffer {
     length += part.length;
   });
   const xref = [`xref\n0 ${bodies.length + 1}\n0000000000 65535 f \n`, ...offsets.map((o) => `${String(o).padStart(10, "0")} 00000 n \n`)];
-  parts.push(Buffer.from(`${xref.join("")}trailer\n<< /Size ${bodies.length + 1} /Root 1 0 R >>\nstartxref\n${length}\n%%EOF\n`));
+  parts.push(Buffer.from(`${xref.join("")}trailer\n<< /Size ${bodies.length + 1} /Root 1 0 R${trailer} >>\nstartxref\n${length}\n%%EOF\n`));
   return Buffer.concat(parts);
 }
 
@@ -111,32 +113,67 @@ function blanksBomb(gigabytes: number): Buffer {
   return Buffer.concat([Buffer.from([0x78, 0xda]), ...copies, Buffer.from([0x03, 0x00]), Buffer.alloc(4)]);
 }
 
-/** Bytes in run-length form, every run a literal one of up to 128 bytes, and the end mark. */
-function runLength(data: Buffer): Buffer {
-  const parts: Buffer[] = [];
-  for (let at = 0; at < data.length; at += 128) {
-    const run = data.subarray(at, at + 128);
-    parts.push(Buffer.from([run.length - 1]), run);
-  }
-  return Buffer.concat([...parts, Buffer.from([128])]);
-}
-
 /**
  * A Letter page whose content stream inflates to `gigabytes` GB of blanks, compressed once or
- * twice, or once and then written out in hexadecimal digits ("hex") or in runs ("runs").
+ * twice, or once and then written out in hexadecimal digits, in runs, in base-85 digits, or
+ * packed again by LZW; or once in a file encrypted (with an empty password, so that any reader opens it).
  */
-export function contentBombPdf(gigabytes: number, depth: 1 | 2 | "hex" | "runs"): Buffer {
+export function contentBombPdf(gigabytes: number, depth: 1 | 2 | "hex" | "runs" | "base85" | "lzw" | "encrypted"): Buffer {
   const once = blanksBomb(gigabytes);
-  const [filter, data] = depth === 1 ? ["/FlateDecode", once]
+  const [filter, data] = depth === 1 || depth === "encrypted" ? ["/FlateDecode", once]
     : depth === 2 ? ["[/FlateDecode /FlateDecode]", deflateSync(once, { level: 9 })]
     : depth === "hex" ? ["[/ASCIIHexDecode /FlateDecode]", Buffer.from(`${once.toString("hex")}>`)]
-    : ["[/RunLengthDecode /FlateDecode]", runLength(once)];
-  return rawPdf([
+    : depth === "runs" ? ["[/RunLengthDecode /FlateDecode]", runsPacked(once)]
+    : depth === "base85" ? ["[/ASCII85Decode /FlateDecode]", base85Packed(once)]
+    : ["[/LZWDecode /FlateDecode]", lzwPacked(once)];
+  const pages = [
     dict("<< /Type /Catalog /Pages 2 0 R >>"),
     dict("<< /Type /Pages /Kids [3 0 R] /Count 1 >>"),
     dict("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << >> /Contents 4 0 R >>"),
-    stream(`/Filter ${filter}`, data),
-  ]);
+  ];
+  if (depth !== "encrypted") return rawPdf([...pages, stream(`/Filter ${filter}`, data)]);
+  const lock = emptyPasswordLock();
+  return rawPdf([...pages, stream(`/Filter ${filter}`, lock.encrypt(data, 4)), dict(lock.dictionary)], ` /Encrypt 5 0 R /ID [<${lock.id}> <${lock.id}>]`);
+}
+
+/** The password padding of the standard security handler. */
+const passwordPad = Buffer.from("28BF4E5E4E758A4164004E56FFFA01082E2E00B6D0683E802F0CA9FE6453697A", "hex");
+const md5 = (...parts: Buffer[]) => createHash("md5").update(Buffer.concat(parts)).digest();
+
+/** RC4 of `data` under `key`. */
+function rc4(key: Buffer, data: Buffer): Buffer {
+  const s = Array.from({ length: 256 }, (_, k) => k);
+  for (let i = 0, j = 0; i < 256; i++) {
+    j = (j + s[i] + key[i % key.length]) & 255;
+    [s[i], s[j]] = [s[j], s[i]];
+  }
+  const out = Buffer.alloc(data.length);
+  for (let k = 0, i = 0, j = 0; k < data.length; k++) {
+    i = (i + 1) & 255;
+    j = (j + s[i]) & 255;
+    [s[i], s[j]] = [s[j], s[i]];
+    out[k] = data[k] ^ s[(s[i] + s[j]) & 255];
+  }
+  return out;
+}
+
+/**
+ * The standard security handler at its first revision (40-bit RC4), an empty user password and
+ * an owner password: its dictionary, the file's identifier, and the encryption of an object's data.
+ */
+function emptyPasswordLock() {
+  const id = md5(Buffer.from("parcelot")).toString("hex");
+  const permissions = -4;
+  const owner = rc4(md5(Buffer.concat([Buffer.from("owner"), passwordPad]).subarray(0, 32)).subarray(0, 5), passwordPad);
+  const p = Buffer.alloc(4);
+  p.writeInt32LE(permissions);
+  const fileKey = md5(passwordPad, owner, p, Buffer.from(id, "hex")).subarray(0, 5);
+  const user = rc4(fileKey, passwordPad);
+  return {
+    id,
+    dictionary: `<< /Filter /Standard /V 1 /R 2 /O <${owner.toString("hex")}> /U <${user.toString("hex")}> /P ${permissions} >>`,
+    encrypt: (data: Buffer, object: number) => rc4(md5(fileKey, Buffer.from([object & 255, (object >> 8) & 255, object >> 16, 0, 0])).subarray(0, 10), data),
+  };
 }
 
 /** A Letter page of one filled path of `segments` line segments zigzagging across it. */
@@ -243,6 +280,9 @@ const hostilePdfs: Record<Exclude<HostilePdf, "largeFile">, () => Buffer> = {
   largeTwiceCompressedBomb: () => contentBombPdf(20, 2),
   hexWrappedBomb: () => contentBombPdf(4, "hex"),
   runLengthWrappedBomb: () => contentBombPdf(4, "runs"),
+  base85WrappedBomb: () => contentBombPdf(4, "base85"),
+  lzwWrappedBomb: () => contentBombPdf(4, "lzw"),
+  encryptedBomb: () => contentBombPdf(4, "encrypted"),
   meshShading: () => meshShadingPdf(),
 };
 /** Files only the benchmark reads: too large to write for every test run. */
