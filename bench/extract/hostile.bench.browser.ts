@@ -26,7 +26,7 @@ const files: [HostilePdf, string][] = [
   ["runLengthWrappedBomb", "4 GB of blanks, compressed, in runs"],
   ["base85WrappedBomb", "4 GB of blanks, compressed, base-85"],
   ["lzwWrappedBomb", "4 GB of blanks, compressed, LZW"],
-  ["encryptedBomb", "4 GB of blanks, compressed, encrypted"],
+  ["encryptedBomb", "4 GB of blanks in an encrypted file"],
   ["meshShading", "a mesh shading of 400 k triangles"],
   ["largeFile", "a 211 MB file, its image too large"],
 ];
