@@ -63,6 +63,7 @@ describe("files that unpack too large", () => {
     ["3 MB of blanks packed, then in hexadecimal digits, a line break among them", file([["<< /Filter [/ASCIIHexDecode /FlateDecode] >>", Buffer.from(`${deflateSync(blanks(3)).toString("hex").replace(/(.{64})/g, "$1\n")}>`)]]), true],
     ["3 MB of blanks packed, then in base-85 digits", file([["<< /Filter [/ASCII85Decode /FlateDecode] >>", base85Packed(deflateSync(blanks(3)))]]), true],
     ["3 MB of blanks packed, then in runs", file([["<< /Filter [/RunLengthDecode /FlateDecode] >>", runsPacked(deflateSync(blanks(3)))]]), true],
+    ["3 MB of blanks packed by LZW alone", file([["<< /Filter /LZWDecode >>", lzwPacked(blanks(3))]]), true],
     ["3 MB of blanks packed by LZW, then by Flate", file([["<< /Filter [/FlateDecode /LZWDecode] >>", deflateSync(lzwPacked(blanks(3)))]]), true],
     ["half a megabyte", file([["<< /Filter /FlateDecode >>", deflateSync(blanks(0.5))]]), false],
     ["three streams of 0.8 MB: past the file's 2 MB", file(Array.from({ length: 3 }, () => ["<< /Filter /FlateDecode >>", deflateSync(blanks(0.8))])), true],
