@@ -14,11 +14,16 @@ export interface PackedStream {
   end: number;
   layers: Layer[];
   earlyChange: 0 | 1;
+  /** The object number and generation of the stream ("12 0 obj" before its dictionary), which its key in an encrypted file is made from. */
+  object?: [number, number];
+  /** Whether it is a cross-reference stream, which encryption leaves as it is. */
+  crossReference: boolean;
 }
 
 const codes = (text: string) => [...text].map((c) => c.charCodeAt(0));
 const streamWord = codes("stream");
 const endWord = codes("endstream");
+const encryptWord = codes("/Encrypt");
 /** How far back from its "stream" keyword a stream's dictionary may begin, in bytes. */
 const dictionaryReach = 4096;
 
@@ -50,12 +55,32 @@ function dictionaryStart(bytes: Uint8Array, at: number): number {
   return -1;
 }
 
+/** The number and generation of the object whose dictionary begins at `head` ("12 0 obj <<"), when they stand there. */
+function objectNumberBefore(bytes: Uint8Array, head: number): [number, number] | undefined {
+  let i = head - 1;
+  while (i >= 0 && isSpace(bytes[i])) i--;
+  if (i < 2 || bytes[i - 2] !== 0x6f || bytes[i - 1] !== 0x62 || bytes[i] !== 0x6a) return undefined;
+  i -= 3;
+  const number = () => {
+    while (i >= 0 && isSpace(bytes[i])) i--;
+    let value = 0;
+    let scale = 1;
+    const end = i;
+    for (; i >= 0 && bytes[i] >= 0x30 && bytes[i] <= 0x39 && end - i < 10; i--, scale *= 10) value += (bytes[i] - 0x30) * scale;
+    return i === end ? undefined : value;
+  };
+  const generation = number();
+  const object = number();
+  return object === undefined || generation === undefined ? undefined : [object, generation];
+}
+
 /**
  * The layers of a stream of this dictionary's text, when one of them can grow and each can be
- * undone here; whether it is an image; and its /Length when given as a number.
+ * undone here; whether it is an image or a cross-reference stream; and its /Length when given as a number.
  */
-function filtersOf(dictionary: string): { layers: Layer[]; image: boolean; earlyChange: 0 | 1; length?: number } {
+function filtersOf(dictionary: string): { layers: Layer[]; image: boolean; crossReference: boolean; earlyChange: 0 | 1; length?: number } {
   const image = /\/Subtype\s*\/Image\b/.test(dictionary);
+  const crossReference = /\/Type\s*\/XRef\b/.test(dictionary);
   // A length given as a reference (12 0 R) is not a number here.
   const length = /\/Length\s+(\d+)(?![\d\s]*R\b)/.exec(dictionary)?.[1];
   const filter = /\/Filter\s*(\/[A-Za-z0-9]+|\[[^\]]*\])/.exec(dictionary)?.[1];
@@ -63,7 +88,7 @@ function filtersOf(dictionary: string): { layers: Layer[]; image: boolean; early
   // Any other filter in the chain (an image's, or encryption's), or none that can grow, leaves the stream out.
   const known = layers.every((layer) => layer !== undefined) && layers.some((layer) => growingLayers.has(layer));
   const earlyChange = /\/EarlyChange\s+0\b/.test(dictionary) ? 0 : 1;
-  return { layers: known ? layers : [], image, earlyChange, ...(length !== undefined && { length: Number(length) }) };
+  return { layers: known ? layers : [], image, crossReference, earlyChange, ...(length !== undefined && { length: Number(length) }) };
 }
 
 /**
@@ -72,6 +97,8 @@ function filtersOf(dictionary: string): { layers: Layer[]; image: boolean; early
  */
 export class PackedStreamScan {
   readonly streams: PackedStream[] = [];
+  /** Where the last "/Encrypt" outside stream data stands (a trailer's), or -1: the file is encrypted. */
+  encryptAt = -1;
   /** Bytes before this are data of a stream already found, not to be read for keywords. */
   private skipTo = 0;
 
@@ -81,6 +108,7 @@ export class PackedStreamScan {
   read(from: number, to: number) {
     const { bytes } = this;
     for (let i = Math.max(from, this.skipTo); i < Math.min(to, bytes.length); i++) {
+      if (bytes[i] === 0x2f && wordAt(bytes, i, encryptWord) && isDelimiter(bytes[i + encryptWord.length] ?? 0x20)) this.encryptAt = i;
       if (bytes[i] !== 0x73 || !wordAt(bytes, i, streamWord)) continue;
       // The keyword stands alone, after a dictionary, with its line's end after it.
       if (i === 0 || !isDelimiter(bytes[i - 1])) continue;
@@ -95,7 +123,11 @@ export class PackedStreamScan {
       if (end < 0) return;
       this.skipTo = end;
       i = end - 1;
-      if (found.layers.length && !found.image) this.streams.push({ start, end: trimmed(bytes, start, end), layers: found.layers, earlyChange: found.earlyChange });
+      if (found.layers.length && !found.image) {
+        const object = objectNumberBefore(bytes, head);
+        const { layers, earlyChange, crossReference } = found;
+        this.streams.push({ start, end: trimmed(bytes, start, end), layers, earlyChange, crossReference, ...(object && { object }) });
+      }
     }
   }
 

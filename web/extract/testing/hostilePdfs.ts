@@ -2,14 +2,15 @@
 // them takes a moment): labels as images far larger than any printer needs (some too large to
 // decode at all), a page of two million tiny rectangles, a file of twenty thousand blank pages, and
 // content streams of blanks that inflate to gigabytes, compressed once or twice (or once, then
-// written in hexadecimal digits, base-85 digits, runs or LZW codes, or in an encrypted file), one path of two
+// written in hexadecimal digits, base-85 digits, runs or LZW codes, or in an encrypted file, or
+// behind a long dictionary), one path of two
 // million segments, a Type3 glyph drawn as a path of a million, a text of 500 k glyphs, a mesh
 // shading of 400 k triangles, and a file of 211 MB.
 import { mkdirSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { createHash } from "node:crypto";
 import { constants, deflateRawSync, deflateSync } from "node:zlib";
 import { type Barcode, moduleGrid } from "./barcodes";
+import { fileLock, type LockMethod } from "./lockedPdfs";
 import { base85Packed, lzwPacked, runsPacked } from "./packedForms";
 import { hostileFolder, type HostilePdf, hugeBitCode, hugeRgbCode, largeRgbCode } from "./hostileFixtures";
 
@@ -116,11 +117,12 @@ function blanksBomb(gigabytes: number): Buffer {
 /**
  * A Letter page whose content stream inflates to `gigabytes` GB of blanks, compressed once or
  * twice, or once and then written out in hexadecimal digits, in runs, in base-85 digits, or
- * packed again by LZW; or once in a file encrypted (with an empty password, so that any reader opens it).
+ * packed again by LZW. `lock` encrypts the file (with an empty password, so that any reader opens
+ * it); `padding` puts that many bytes of a text entry in the stream's dictionary.
  */
-export function contentBombPdf(gigabytes: number, depth: 1 | 2 | "hex" | "runs" | "base85" | "lzw" | "encrypted"): Buffer {
+export function contentBombPdf(gigabytes: number, depth: 1 | 2 | "hex" | "runs" | "base85" | "lzw", { lock, padding = 0 }: { lock?: LockMethod; padding?: number } = {}): Buffer {
   const once = blanksBomb(gigabytes);
-  const [filter, data] = depth === 1 || depth === "encrypted" ? ["/FlateDecode", once]
+  const [filter, data] = depth === 1 ? ["/FlateDecode", once]
     : depth === 2 ? ["[/FlateDecode /FlateDecode]", deflateSync(once, { level: 9 })]
     : depth === "hex" ? ["[/ASCIIHexDecode /FlateDecode]", Buffer.from(`${once.toString("hex")}>`)]
     : depth === "runs" ? ["[/RunLengthDecode /FlateDecode]", runsPacked(once)]
@@ -131,49 +133,10 @@ export function contentBombPdf(gigabytes: number, depth: 1 | 2 | "hex" | "runs" 
     dict("<< /Type /Pages /Kids [3 0 R] /Count 1 >>"),
     dict("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << >> /Contents 4 0 R >>"),
   ];
-  if (depth !== "encrypted") return rawPdf([...pages, stream(`/Filter ${filter}`, data)]);
-  const lock = emptyPasswordLock();
-  return rawPdf([...pages, stream(`/Filter ${filter}`, lock.encrypt(data, 4)), dict(lock.dictionary)], ` /Encrypt 5 0 R /ID [<${lock.id}> <${lock.id}>]`);
-}
-
-/** The password padding of the standard security handler. */
-const passwordPad = Buffer.from("28BF4E5E4E758A4164004E56FFFA01082E2E00B6D0683E802F0CA9FE6453697A", "hex");
-const md5 = (...parts: Buffer[]) => createHash("md5").update(Buffer.concat(parts)).digest();
-
-/** RC4 of `data` under `key`. */
-function rc4(key: Buffer, data: Buffer): Buffer {
-  const s = Array.from({ length: 256 }, (_, k) => k);
-  for (let i = 0, j = 0; i < 256; i++) {
-    j = (j + s[i] + key[i % key.length]) & 255;
-    [s[i], s[j]] = [s[j], s[i]];
-  }
-  const out = Buffer.alloc(data.length);
-  for (let k = 0, i = 0, j = 0; k < data.length; k++) {
-    i = (i + 1) & 255;
-    j = (j + s[i]) & 255;
-    [s[i], s[j]] = [s[j], s[i]];
-    out[k] = data[k] ^ s[(s[i] + s[j]) & 255];
-  }
-  return out;
-}
-
-/**
- * The standard security handler at its first revision (40-bit RC4), an empty user password and
- * an owner password: its dictionary, the file's identifier, and the encryption of an object's data.
- */
-function emptyPasswordLock() {
-  const id = md5(Buffer.from("parcelot")).toString("hex");
-  const permissions = -4;
-  const owner = rc4(md5(Buffer.concat([Buffer.from("owner"), passwordPad]).subarray(0, 32)).subarray(0, 5), passwordPad);
-  const p = Buffer.alloc(4);
-  p.writeInt32LE(permissions);
-  const fileKey = md5(passwordPad, owner, p, Buffer.from(id, "hex")).subarray(0, 5);
-  const user = rc4(fileKey, passwordPad);
-  return {
-    id,
-    dictionary: `<< /Filter /Standard /V 1 /R 2 /O <${owner.toString("hex")}> /U <${user.toString("hex")}> /P ${permissions} >>`,
-    encrypt: (data: Buffer, object: number) => rc4(md5(fileKey, Buffer.from([object & 255, (object >> 8) & 255, object >> 16, 0, 0])).subarray(0, 10), data),
-  };
+  const head = `/Filter ${filter}${padding ? ` /Note (${"x".repeat(padding)})` : ""}`;
+  if (!lock) return rawPdf([...pages, stream(head, data)]);
+  const locked = fileLock(lock);
+  return rawPdf([...pages, stream(head, locked.encrypt(data, 4)), dict(locked.dictionary)], ` /Encrypt 5 0 R /ID [<${locked.id}> <${locked.id}>]`);
 }
 
 /** A Letter page of one filled path of `segments` line segments zigzagging across it. */
@@ -282,7 +245,8 @@ const hostilePdfs: Record<Exclude<HostilePdf, "largeFile">, () => Buffer> = {
   runLengthWrappedBomb: () => contentBombPdf(4, "runs"),
   base85WrappedBomb: () => contentBombPdf(4, "base85"),
   lzwWrappedBomb: () => contentBombPdf(4, "lzw"),
-  encryptedBomb: () => contentBombPdf(4, "encrypted"),
+  encryptedBomb: () => contentBombPdf(4, 1, { lock: "aes-256" }),
+  paddedDictionaryBomb: () => contentBombPdf(4, 1, { padding: 5000 }),
   meshShading: () => meshShadingPdf(),
 };
 /** Files only the benchmark reads: too large to write for every test run. */
