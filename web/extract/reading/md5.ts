@@ -1,5 +1,5 @@
-// MD5 and RC4, which the PDF standard security handler's older revisions build their keys and
-// ciphers from; the browser's own cryptography has neither.
+// MD5, which the PDF standard security handler's older revisions build their keys from; the
+// browser's own cryptography has none.
 
 const shifts = [7, 12, 17, 22, 5, 9, 14, 20, 4, 11, 16, 23, 6, 10, 15, 21];
 const sines = Array.from({ length: 64 }, (_, i) => Math.floor(Math.abs(Math.sin(i + 1)) * 2 ** 32) >>> 0);
@@ -33,28 +33,4 @@ export function md5(data: Uint8Array): Uint8Array {
   const outView = new DataView(out.buffer);
   [a0, b0, c0, d0].forEach((word, k) => outView.setUint32(4 * k, word, true));
   return out;
-}
-
-/** An RC4 cipher under a key: each call carries on the key stream where the last left off. */
-export function rc4(key: Uint8Array): (data: Uint8Array) => Uint8Array<ArrayBuffer> {
-  const s = new Uint8Array(256).map((_, k) => k);
-  for (let i = 0, j = 0; i < 256; i++) {
-    j = (j + s[i] + key[i % key.length]) & 255;
-    const t = s[i];
-    s[i] = s[j];
-    s[j] = t;
-  }
-  let [i, j] = [0, 0];
-  return (data) => {
-    const out = new Uint8Array(data.length);
-    for (let k = 0; k < data.length; k++) {
-      i = (i + 1) & 255;
-      j = (j + s[i]) & 255;
-      const t = s[i];
-      s[i] = s[j];
-      s[j] = t;
-      out[k] = data[k] ^ s[(s[i] + s[j]) & 255];
-    }
-    return out;
-  };
 }

@@ -3,7 +3,9 @@
 // streams are then decrypted here too, so that what they unpack to can be counted before the
 // engine reads them. A file that needs a password is left alone: the engine cannot open it either.
 import { inStretches } from "../../shared/nextTask";
-import { md5, rc4 } from "./md5";
+import { md5 } from "./md5";
+import { rc4 } from "./rc4";
+import { bytesOf } from "./unpackLayers";
 import { bytesIn, dictionaryIn, nameIn, numberIn, objectAt, type PdfDictionary, type PdfValue } from "./pdfObjects";
 
 /** How a stream's data is decrypted: RC4 under its object's key, or AES in CBC mode, its first 16 bytes the IV. */
@@ -192,8 +194,7 @@ export function fromRc4(key: Uint8Array): TransformStream<BufferSource, BufferSo
   const cipher = rc4(key);
   return new TransformStream<BufferSource, BufferSource>({
     transform(chunk, controller) {
-      const bytes = chunk instanceof ArrayBuffer ? new Uint8Array(chunk) : new Uint8Array(chunk.buffer, chunk.byteOffset, chunk.byteLength);
-      controller.enqueue(cipher(bytes));
+      controller.enqueue(cipher(bytesOf(chunk)));
     },
   });
 }

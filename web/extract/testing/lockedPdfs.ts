@@ -2,6 +2,7 @@
 // reader meets it (40- and 128-bit RC4, 128- and 256-bit AES), with a user password (empty, so
 // that any reader opens the file) and the owner password "owner".
 import { createCipheriv, createHash, randomBytes } from "node:crypto";
+import { rc4 as rc4Cipher } from "../reading/rc4";
 
 export type LockMethod = "rc4-40" | "rc4-128" | "aes-128" | "aes-256";
 
@@ -18,23 +19,7 @@ const md5 = (...parts: Buffer[]) => createHash("md5").update(Buffer.concat(parts
 const hex = (bytes: Buffer) => bytes.toString("hex");
 
 /** RC4 of `data` under `key`. */
-export function rc4(key: Buffer, data: Buffer): Buffer {
-  const s = Array.from({ length: 256 }, (_, k) => k);
-  for (let i = 0, j = 0; i < 256; i++) {
-    j = (j + s[i] + key[i % key.length]) & 255;
-    [s[i], s[j]] = [s[j], s[i]];
-  }
-  const out = Buffer.alloc(data.length);
-  for (let k = 0, i = 0, j = 0; k < data.length; k++) {
-    i = (i + 1) & 255;
-    j = (j + s[i]) & 255;
-    const t = s[i];
-    s[i] = s[j];
-    s[j] = t;
-    out[k] = data[k] ^ s[(s[i] + s[j]) & 255];
-  }
-  return out;
-}
+const rc4 = (key: Buffer, data: Buffer) => Buffer.from(rc4Cipher(key)(data));
 
 /** AES in CBC mode without padding (the data is whole blocks). */
 function aesBlocks(key: Buffer, iv: Buffer, data: Buffer): Buffer {
