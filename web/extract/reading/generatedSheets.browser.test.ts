@@ -59,6 +59,15 @@ async function printedPages(sheet: GeneratedSheet) {
 // Sheets a failing run found (or shrank to), kept so that they never fail again.
 const a6: [number, number] = [105 / 25.4, 148 / 25.4];
 const regressions: [string, SheetSpec][] = [
+  ["an unframed 4 × 6 label on A4 landscape whose QR code stands 0.22 inch above its PDF417, its address 3.5 inches above, logos under its codes", {
+    paper: "A4", landscape: true, stamps: 0, alike: true, gapIn: 0.4, rowGapIn: 0, extras: ["logo", "receipt", "logo"], cropMarks: true, serial: 181,
+    labels: [
+      { size: [4, 6], turned: false, framed: false, codes: ["code128", "qrcode", "pdf417"] },
+      { size: a6, turned: true, framed: true, codes: ["qrcode", "pdf417", "code128"] },
+      { size: [3.7, 6], turned: false, framed: false, codes: ["code128"] },
+      { size: [4, 6], turned: true, framed: false, codes: ["qrcode", "code128", "pdf417"] },
+    ],
+  }],
   ["six labels on Letter, a Data Matrix beside a Code 128 on a turned 2.4 × 3 inch label", {
     paper: "Letter", landscape: false, stamps: 0, alike: true, gapIn: 0.9, rowGapIn: 2, extras: [], cropMarks: false, serial: 4615,
     labels: [

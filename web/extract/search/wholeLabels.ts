@@ -35,6 +35,12 @@ export const wholeLabelOptions = {
   overshoot: 1.2,
   /** Dashes of one cut line stand at most this far apart, in inches. */
   dashGapIn: 1 / 8,
+  /**
+   * Two coded labels stacked closer than this, in inches, one across most of the other's span, are
+   * one label's parts though their edges differ: a QR code 0.22 in above the PDF417 under it,
+   * address and codes parted there. Labels stacked on a sheet stand 0.4 in apart and more.
+   */
+  codeStackIn: 0.3,
 } as const;
 
 export interface WholeLabelSearch {
@@ -299,7 +305,10 @@ class Joiner {
     const line = gap === 0 ? "aligned" : this.lineUp(a, b, across);
     // A label of a stock's size is whole already: a coded neighbour smaller than a label that
     // would take it past a stock is a small label of its own, stacked close to it.
-    if (bothLabels) return line === "aligned" && (this.withinStock(joined) || !this.smallBesideStock(a, b)) ? joined : undefined;
+    if (bothLabels) {
+      const stacked = gap <= this.cells(wholeLabelOptions.codeStackIn) && (line === "spans" || this.lineUp(b, a, across) === "spans");
+      return (line === "aligned" || stacked) && (this.withinStock(joined) || !this.smallBesideStock(a, b)) ? joined : undefined;
+    }
     // A far blob in the label's own column or row, the whole within a stock: text set apart by a
     // blank band of an inch or more.
     if (far) return this.withinStock(joined) && line !== undefined ? joined : undefined;
