@@ -8,13 +8,16 @@ import { unpacksTooLarge } from "./unpackedSize";
 
 const blanks = (megabytes: number) => Buffer.alloc(Math.round(megabytes * 2 ** 20), 0x20);
 
-/** A file of one content stream of `data`, packed by Flate, and encrypted by `lock` when given. */
-function file(data: Buffer, lock?: ReturnType<typeof fileLock>): Uint8Array {
+/**
+ * A file of one stream of `data`, packed by Flate, and encrypted by `lock` when given; with
+ * `crossReference`, a cross-reference stream, which encryption leaves as it is.
+ */
+function file(data: Buffer, lock?: ReturnType<typeof fileLock>, crossReference = false): Uint8Array {
   const packed = deflateSync(data);
-  const body = lock ? lock.encrypt(packed, 1) : packed;
+  const body = lock && !crossReference ? lock.encrypt(packed, 1) : packed;
   const parts = [
     Buffer.from("%PDF-1.7\n1 0 obj\n"),
-    Buffer.from(`<< /Filter /FlateDecode /Length ${body.length} >>\nstream\n`), body, Buffer.from("\nendstream\nendobj\n"),
+    Buffer.from(`<< ${crossReference ? "/Type /XRef " : ""}/Filter /FlateDecode /Length ${body.length} >>\nstream\n`), body, Buffer.from("\nendstream\nendobj\n"),
     ...(lock ? [Buffer.from(`2 0 obj\n${lock.dictionary}\nendobj\n`)] : []),
     Buffer.from(`trailer\n<< /Size 3 /Root 9 0 R${lock ? ` /Encrypt 2 0 R /ID [<${lock.id}> <${lock.id}>]` : ""} >>\n%%EOF\n`),
   ];
@@ -28,6 +31,8 @@ describe("streams of an encrypted file that opens without a password are decrypt
     expect(await unpacksTooLarge(file(blanks(0.5), fileLock(method)), signal, 1 << 20, 2 << 20)).toBe(false);
     // A file that asks for a password is left to the engine, which cannot open it either.
     expect(await unpacksTooLarge(file(blanks(3), fileLock(method, "secret")), signal, 1 << 20, 2 << 20)).toBe(false);
+    // A cross-reference stream is read as it stands.
+    expect(await unpacksTooLarge(file(blanks(3), fileLock(method), true), signal, 1 << 20, 2 << 20)).toBe(true);
   });
 });
 
