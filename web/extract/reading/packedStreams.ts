@@ -3,6 +3,7 @@
 // filters can be read there, and its data runs from the line after "stream" to "endstream".
 // Images are left out: the engine unpacks only the bytes their declared size needs, and refuses
 // those too large to decode.
+import { bytesOfText, isWhite } from "./pdfBytes";
 import { growingLayers, type Layer, layerNames } from "./unpackLayers";
 
 /**
@@ -20,18 +21,16 @@ export interface PackedStream {
   crossReference: boolean;
 }
 
-const codes = (text: string) => [...text].map((c) => c.charCodeAt(0));
-const streamWord = codes("stream");
-const endWord = codes("endstream");
-const encryptWord = codes("/Encrypt");
+const streamWord = bytesOfText("stream");
+const endWord = bytesOfText("endstream");
+const encryptWord = bytesOfText("/Encrypt");
 /** How far back from its "stream" keyword a stream's dictionary may begin, in bytes. */
 const dictionaryReach = 4096;
 
 const latin1 = new TextDecoder("latin1");
-const isSpace = (b: number) => b === 0x20 || b === 0x0a || b === 0x0d || b === 0x09 || b === 0x0c || b === 0x00;
-const isDelimiter = (b: number) => isSpace(b) || b === 0x2f || b === 0x5b || b === 0x5d || b === 0x3c || b === 0x3e || b === 0x28 || b === 0x29;
+const isDelimiter = (b: number) => isWhite(b) || b === 0x2f || b === 0x5b || b === 0x5d || b === 0x3c || b === 0x3e || b === 0x28 || b === 0x29;
 
-function wordAt(bytes: Uint8Array, at: number, word: number[]): boolean {
+function wordAt(bytes: Uint8Array, at: number, word: Uint8Array): boolean {
   for (let k = 0; k < word.length; k++) if (bytes[at + k] !== word[k]) return false;
   return true;
 }
@@ -39,7 +38,7 @@ function wordAt(bytes: Uint8Array, at: number, word: number[]): boolean {
 /** Where the dictionary ending just before `at` (at its ">>") begins, nested dictionaries counted; -1 if none near. */
 function dictionaryStart(bytes: Uint8Array, at: number): number {
   let i = at - 1;
-  while (i >= 0 && isSpace(bytes[i])) i--;
+  while (i >= 0 && isWhite(bytes[i])) i--;
   if (i < 1 || bytes[i] !== 0x3e || bytes[i - 1] !== 0x3e) return -1;
   let depth = 0;
   for (const floor = Math.max(0, at - dictionaryReach); i > floor; i--) {
@@ -58,11 +57,11 @@ function dictionaryStart(bytes: Uint8Array, at: number): number {
 /** The number and generation of the object whose dictionary begins at `head` ("12 0 obj <<"), when they stand there. */
 function objectNumberBefore(bytes: Uint8Array, head: number): [number, number] | undefined {
   let i = head - 1;
-  while (i >= 0 && isSpace(bytes[i])) i--;
+  while (i >= 0 && isWhite(bytes[i])) i--;
   if (i < 2 || bytes[i - 2] !== 0x6f || bytes[i - 1] !== 0x62 || bytes[i] !== 0x6a) return undefined;
   i -= 3;
   const number = () => {
-    while (i >= 0 && isSpace(bytes[i])) i--;
+    while (i >= 0 && isWhite(bytes[i])) i--;
     let value = 0;
     let scale = 1;
     const end = i;
@@ -139,7 +138,7 @@ export class PackedStreamScan {
     const { bytes } = this;
     if (length !== undefined) {
       let at = start + length;
-      while (at < bytes.length && isSpace(bytes[at]) && at < start + length + 2) at++;
+      while (at < bytes.length && isWhite(bytes[at]) && at < start + length + 2) at++;
       if (wordAt(bytes, at, endWord)) return at;
     }
     for (let i = start; i + endWord.length <= bytes.length; i++) if (bytes[i] === 0x65 && wordAt(bytes, i, endWord)) return i;

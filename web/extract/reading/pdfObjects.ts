@@ -1,6 +1,7 @@
 // A reader of the few PDF objects the file scan needs to read as values (the trailer's entries, the
 // encryption dictionary): numbers, names, strings, arrays, dictionaries and references, from the
 // file's bytes. Anything else reads as undefined.
+import { hexDigit, isWhite } from "./pdfBytes";
 
 export type PdfValue = number | boolean | null | PdfName | Uint8Array | PdfValue[] | PdfDictionary | PdfReference;
 export interface PdfName {
@@ -12,9 +13,7 @@ export interface PdfReference {
 }
 export type PdfDictionary = Map<string, PdfValue>;
 
-const isWhite = (b: number) => b === 0x20 || b === 0x0a || b === 0x0d || b === 0x09 || b === 0x0c || b === 0x00;
 const isDelimiter = (b: number) => b === 0x28 || b === 0x29 || b === 0x3c || b === 0x3e || b === 0x5b || b === 0x5d || b === 0x7b || b === 0x7d || b === 0x2f || b === 0x25;
-const hexDigit = (b: number) => (b >= 0x30 && b <= 0x39 ? b - 0x30 : b >= 0x41 && b <= 0x46 ? b - 0x37 : b >= 0x61 && b <= 0x66 ? b - 0x57 : -1);
 /** How deep arrays and dictionaries may nest before reading gives up. */
 const deepest = 32;
 

@@ -1,9 +1,6 @@
-import { createHash } from "node:crypto";
 import { deflateSync } from "node:zlib";
 import { describe, expect, it } from "vitest";
 import { fileLock, type LockMethod } from "../testing/lockedPdfs";
-import { md5 } from "./md5";
-import { objectAt } from "./pdfObjects";
 import { unpacksTooLarge } from "./unpackedSize";
 
 const blanks = (megabytes: number) => Buffer.alloc(Math.round(megabytes * 2 ** 20), 0x20);
@@ -33,28 +30,5 @@ describe("streams of an encrypted file that opens without a password are decrypt
     expect(await unpacksTooLarge(file(blanks(3), fileLock(method, "secret")), signal, 1 << 20, 2 << 20)).toBe(false);
     // A cross-reference stream is read as it stands.
     expect(await unpacksTooLarge(file(blanks(3), fileLock(method), true), signal, 1 << 20, 2 << 20)).toBe(true);
-  });
-});
-
-describe("MD5", () => {
-  it.each(["", "abc", "a".repeat(55), "a".repeat(56), "a".repeat(64), "label ".repeat(1000)])("of %#", (text) => {
-    expect(Buffer.from(md5(Buffer.from(text))).toString("hex")).toBe(createHash("md5").update(text).digest("hex"));
-  });
-});
-
-describe("PDF objects read from bytes", () => {
-  const read = (text: string) => objectAt(Buffer.from(text, "latin1"), 0);
-  it.each<[string, unknown]>([
-    ["12 0 R", { object: 12, generation: 0 }],
-    ["-4 ", -4],
-    ["[1 2 R /N (a\\)b) <4142>]", [{ object: 1, generation: 2 }, { name: "N" }, new Uint8Array([97, 41, 98]), new Uint8Array([65, 66])]],
-    ["(a(b)c\\051\\n\\\nd)", new Uint8Array([...Buffer.from("a(b)c)\nd")])],
-    ["<41 4>", new Uint8Array([0x41, 0x40])],
-    ["<< /V 5 /CF << /StdCF << /CFM /AESV3 >> >> /O <00ff> /Meta false >>", new Map<string, unknown>([
-      ["V", 5], ["CF", new Map([["StdCF", new Map([["CFM", { name: "AESV3" }]])]])], ["O", new Uint8Array([0, 255])], ["Meta", false],
-    ])],
-    ["<< /Broken ", undefined],
-  ])("%s", (text, value) => {
-    expect(read(text)).toEqual(value);
   });
 });

@@ -6,6 +6,7 @@ import { inStretches } from "../../shared/nextTask";
 import { md5 } from "./md5";
 import { rc4 } from "./rc4";
 import { bytesOf } from "./unpackLayers";
+import { bytesOfText } from "./pdfBytes";
 import { bytesIn, dictionaryIn, nameIn, numberIn, objectAt, type PdfDictionary, type PdfValue } from "./pdfObjects";
 
 /** How a stream's data is decrypted: RC4 under its object's key, or AES in CBC mode, its first 16 bytes the IV. */
@@ -26,7 +27,6 @@ const joined = (...parts: Uint8Array[]) => {
   parts.reduce((at, p) => (out.set(p, at), at + p.length), 0);
   return out;
 };
-const latin1 = (text: string) => Uint8Array.from(text, (c) => c.charCodeAt(0));
 const same = (a: Uint8Array, b: Uint8Array) => a.length === b.length && a.every((v, k) => v === b[k]);
 
 /** Where the last `word` stands in bytes `from` to `to`, or -1. */
@@ -43,7 +43,7 @@ const searchStretch = 8 * 1024 * 1024;
 
 /** The object `object` of the file, read after its last "N G obj" (the newest update's), the file searched a stretch at a time. */
 async function indirectObject(bytes: Uint8Array, object: number, generation: number, signal: AbortSignal): Promise<PdfValue | undefined> {
-  const head = latin1(`${object} ${generation} obj`);
+  const head = bytesOfText(`${object} ${generation} obj`);
   let last = -1;
   await inStretches(bytes.length, searchStretch, (from, to) => {
     for (let at = lastIndexOf(bytes, head, from, to + head.length - 1); at >= from; at = lastIndexOf(bytes, head, from, at + head.length - 1)) {
@@ -137,7 +137,7 @@ export async function emptyPasswordLock(bytes: Uint8Array, encryptAt: number, si
   if (!(dictionary instanceof Map) || nameIn(dictionary, "Filter") !== "Standard") return undefined;
   // The file's identifier stands in the same trailer as the reference.
   const trailerReach = 4096;
-  const idAt = lastIndexOf(bytes, latin1("/ID"), encryptAt - trailerReach, encryptAt + trailerReach);
+  const idAt = lastIndexOf(bytes, bytesOfText("/ID"), encryptAt - trailerReach, encryptAt + trailerReach);
   const ids = idAt >= 0 ? await resolved(bytes, objectAt(bytes, idAt + 3), signal) : undefined;
   const id = Array.isArray(ids) && ids[0] instanceof Uint8Array ? ids[0] : new Uint8Array();
   const version = numberIn(dictionary, "V") ?? 0;
@@ -172,7 +172,7 @@ function objectKeys(fileKey: Uint8Array, cipher: "rc4" | "aes"): StreamLock {
   return {
     cipher,
     keyFor: (object, generation) => {
-      const salt = cipher === "aes" ? latin1("sAlT") : new Uint8Array();
+      const salt = cipher === "aes" ? bytesOfText("sAlT") : new Uint8Array();
       const id = new Uint8Array([object & 255, (object >> 8) & 255, (object >> 16) & 255, generation & 255, (generation >> 8) & 255]);
       return md5(joined(fileKey, id, salt)).subarray(0, Math.min(16, fileKey.length + 5));
     },

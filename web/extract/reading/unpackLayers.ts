@@ -1,6 +1,7 @@
 // The ways a PDF stream's data may be packed, each undone as a stream transform that keeps only
 // the little state it needs between chunks, so that a stream can be unpacked and counted without
 // holding what it unpacks to.
+import { hexDigit, isWhite } from "./pdfBytes";
 
 /** How a stream's data is to be undone: Flate, LZW, runs, hexadecimal digits or base-85 digits. */
 export type Layer = "flate" | "lzw" | "runs" | "hex" | "base85";
@@ -39,13 +40,11 @@ export function inPieces(size: number): TransformStream<BufferSource, BufferSour
   });
 }
 
-const isWhite = (b: number) => b === 0x20 || b === 0x0a || b === 0x0d || b === 0x09 || b === 0x0c || b === 0x00;
 
 /** Bytes written as hexadecimal digits, read back: white space passes over, ">" ends the data, an odd last digit is followed by 0. */
 export function fromHexDigits(): TransformStream<BufferSource, BufferSource> {
   let high = -1;
   let ended = false;
-  const digit = (b: number) => (b >= 0x30 && b <= 0x39 ? b - 0x30 : b >= 0x41 && b <= 0x46 ? b - 0x37 : b >= 0x61 && b <= 0x66 ? b - 0x57 : -1);
   const last = (emit: (out: Uint8Array<ArrayBuffer>) => void) => {
     if (high >= 0) emit(new Uint8Array([high << 4]));
     high = -1;
@@ -59,7 +58,7 @@ export function fromHexDigits(): TransformStream<BufferSource, BufferSource> {
         ended = true;
         break;
       }
-      const d = digit(b);
+      const d = hexDigit(b);
       if (d < 0) continue;
       if (high < 0) high = d;
       else {
