@@ -18,6 +18,7 @@ import { LabelSearcher } from "../search/labelSearch";
 import { imageAsShown } from "./imageAsShown";
 import { visibleDeadline } from "./visibleDeadline";
 import { largestUnpackedBytes, unpacksTooLarge } from "./unpackedSize";
+import { largestPageOperations, watchOperations } from "./drawingCount";
 
 export const pageCropScale = 2;
 
@@ -137,6 +138,7 @@ export const blankPage = "Page 1 is blank — only the first page is read";
 export const unreadableImage = "The image on page 1 could not be read";
 export const tooSlow = "Reading this PDF took too long — it may draw far more than a label needs";
 export const tooLargeUnpacked = `This PDF unpacks to more than ${largestUnpackedBytes / 1024 / 1024} MB — far more than a label needs`;
+export const tooManyOperations = `Page 1 draws more than ${largestPageOperations.toLocaleString("en")} shapes — far more than a label needs`;
 export const tooLargeImage = ([width, height]: [number, number]) =>
   `An image in this PDF is too large to read (${width} × ${height} pixels)`;
 
@@ -201,19 +203,29 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
     void startSparePdfWorker();
   };
 
-  // Set when the time limit refuses the file: reading must then start nothing more. Calling off
-  // the reading, as the file's end always does, also ends a block search under way and gives back
-  // the search worker the reading claimed; a reading that goes on past the refusal claims none.
-  let timedOut = false;
+  // Set when the time limit refuses the file, or a page that draws too much: reading must then
+  // start nothing more. Calling off the reading, as the file's end always does, also ends a block
+  // search under way and gives back the search worker the reading claimed; a reading that goes on
+  // past the refusal claims none.
+  let stoppedFor: string | undefined;
+  let stop: (reason: string) => void = () => {};
+  const stopped = new Promise<ExtractionResult>((resolve) => {
+    stop = (reason) => {
+      stoppedFor ??= reason;
+      resolve(refuse(stoppedFor));
+    };
+  });
   const calledOff = new AbortController();
+  let unwatch = () => {};
 
   const read = async (): Promise<ExtractionResult> => {
     const data = new Uint8Array(await file.arrayBuffer());
-    if (timedOut) return refuse(tooSlow);
+    if (stoppedFor) return refuse(stoppedFor);
     // A stream that unpacks to gigabytes would fill the engine's memory long before the limit.
     if (await unpacksTooLarge(data, calledOff.signal)) return refuse(tooLargeUnpacked);
-    if (timedOut) return refuse(tooSlow);
+    if (stoppedFor) return refuse(stoppedFor);
     worker = takePdfWorker();
+    unwatch = watchOperations(worker, () => stop(tooManyOperations));
     loadingTask = getDocument({
       data, worker, disableFontFace: false, useSystemFonts: true, wasmUrl: decoderFolderUrl(), canvasMaxAreaInBytes: largestImageBytes,
       maxImageSize: largestDecodedPixels,
@@ -289,19 +301,14 @@ export async function extractLabel(file: File, { printerDpi, timeLimitMs = readi
 
   // A file that takes too long while the page is shown is refused and its worker ended, which
   // stops what is left of reading it (a reading not yet past loading the file starts no worker).
-  let cancelDeadline = () => {};
-  const deadline = new Promise<ExtractionResult>((resolve) => {
-    cancelDeadline = visibleDeadline(timeLimitMs, () => {
-      timedOut = true;
-      resolve(refuse(tooSlow));
-    });
-  });
+  const cancelDeadline = visibleDeadline(timeLimitMs, () => stop(tooSlow));
   const reading = read().catch((error: unknown) => refuse(error instanceof Error ? error.message : "Failed to read PDF"));
   try {
-    return await Promise.race([reading, deadline]);
+    return await Promise.race([reading, stopped]);
   } finally {
     cancelDeadline();
+    unwatch();
     calledOff.abort();
-    if (!handedOn && worker) await endDocument(loadingTask, worker, timedOut);
+    if (!handedOn && worker) await endDocument(loadingTask, worker, stoppedFor !== undefined);
   }
 }

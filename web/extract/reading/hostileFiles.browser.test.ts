@@ -1,7 +1,7 @@
 // Files that would keep reading busy for long: each gets an outcome, the engine's worker is ended,
 // and the next file is read as usual.
 import { beforeAll, beforeEach, describe, expect, it } from "vitest";
-import { blankPage, extractLabel, tooLargeImage, tooLargeUnpacked, tooSlow } from "./extractLabel";
+import { blankPage, extractLabel, tooLargeImage, tooLargeUnpacked, tooManyOperations, tooSlow } from "./extractLabel";
 import { configurePdfEngine } from "../pdfEngine";
 import { endSparePdfWorker } from "../pdfWorkers";
 import { endSpareSearchWorker } from "../search/labelSearch";
@@ -45,6 +45,19 @@ describe("files that would keep reading busy", () => {
     await endSparePdfWorker();
     endSpareSearchWorker();
     expect(own.every((worker) => workers.ended.has(worker))).toBe(true);
+    await nextFileReads();
+  });
+
+  // The engine sends the page its operator list as it goes, and the page keeps all of it: two
+  // million rectangles would leave a gigabyte there. Counted as it arrives, the page is refused
+  // once past what a label needs, its worker ended at once, long before the reading limit.
+  it("a page drawing millions of shapes is refused once its operator list passes what a label needs", async () => {
+    await endSparePdfWorker();
+    const result = await extractLabel(await hostileFile("manyRectangles"), { printerDpi: 203, timeLimitMs: 600_000 });
+    expect(result).toEqual({ ok: false, reason: tooManyOperations, fileName: "manyRectangles.pdf" });
+    const pdfWorkers = workers.started.filter((worker) => workers.urls.get(worker)?.includes("pdf.worker"));
+    expect(pdfWorkers.length).toBeGreaterThan(0);
+    expect(workers.ended.has(pdfWorkers[0])).toBe(true);
     await nextFileReads();
   });
 
