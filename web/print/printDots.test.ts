@@ -1,7 +1,8 @@
+import fc from "fast-check";
 import { inflateSync } from "node:zlib";
 import { describe, expect, it } from "vitest";
 import { bilevelPng } from "./bilevelPng";
-import { boxFilter, dotGrid, hasBlackDots, isBlackDot, stretchedToInk, toBilevel } from "./printDots";
+import { BoxFilter, dotGrid, hasBlackDots, isBlackDot, stretchedToInk, toBilevel } from "./printDots";
 
 /** A width × height grey raster from a function of the position. */
 const raster = (width: number, height: number, level: (x: number, y: number) => number) =>
@@ -47,6 +48,14 @@ describe("the printer's dots", () => {
     }
   });
 
+  /** The box filter's two passes, each over its rows in bands of `band` (all at once unless given). */
+  const boxFilter = (grey: ArrayLike<number>, width: number, height: number, grid: { width: number; height: number }, place: { x: number; y: number; scale: number }, band = Infinity) => {
+    const filter = new BoxFilter(grey, width, height, grid, place);
+    for (let y = 0; y < height; y += band) filter.sumRows(y, y + band);
+    for (let d = 0; d < grid.height; d += band) filter.averageDots(d, d + band);
+    return filter.out;
+  };
+
   it("averages the source under each dot, and leaves paper where it covers none", () => {
     // A 4 × 2 source of black and white columns taken at half size onto a 4 × 2 grid, placed one dot in.
     const source = raster(4, 2, (x) => (x < 2 ? 0 : 255));
@@ -55,6 +64,20 @@ describe("the printer's dots", () => {
     // A pixel that straddles two dots gives each its share.
     const half = boxFilter(raster(1, 1, () => 0), 1, 1, { width: 2, height: 1 }, { x: 0.5, y: 0, scale: 1 });
     expect([...half]).toEqual([128, 128]);
+  });
+
+  it("averages the same a band of rows at a time as at once", () => {
+    // Seeded rasters taken down, up and across onto grids at odd offsets, in bands of 1 to 7 rows.
+    fc.assert(fc.property(
+      fc.integer({ min: 1, max: 30 }), fc.integer({ min: 1, max: 30 }), fc.double({ min: 0.3, max: 3, noNaN: true }),
+      fc.integer({ min: 0, max: 5 }), fc.integer({ min: 1, max: 7 }), fc.integer(),
+      (width, height, scale, offset, band, seed) => {
+        const grey = raster(width, height, (x, y) => ((x * 31 + y * 17 + seed) >>> 0) % 256);
+        const grid = { width: Math.ceil(width * scale) + offset, height: Math.ceil(height * scale) + offset };
+        const place = { x: offset / 2, y: offset, scale };
+        expect(boxFilter(grey, width, height, grid, place, band)).toEqual(boxFilter(grey, width, height, grid, place));
+      },
+    ), { seed: 4242, numRuns: 200 });
   });
 
   it("writes a one-bit PNG whose rows are the dots, black as 0", async () => {

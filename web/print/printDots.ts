@@ -8,10 +8,9 @@ export function dotGrid(dpi: PrinterDpi): { width: number; height: number } {
   return { width: 4 * dpi, height: 6 * dpi };
 }
 
-/** Grey levels (0 black … 255 white) of RGBA pixels; transparent pixels count as paper. */
-export function greyLevels(rgba: ArrayLike<number>, count: number): Uint8ClampedArray {
-  const grey = new Uint8ClampedArray(count);
-  for (let i = 0; i < count; i++) {
+/** Grey levels (0 black … 255 white) of RGBA pixels `from` to `to` into `grey`; transparent pixels count as paper. */
+export function greyLevelsInto(rgba: ArrayLike<number>, grey: Uint8ClampedArray, from = 0, to = grey.length): Uint8ClampedArray {
+  for (let i = from; i < to; i++) {
     const alpha = rgba[i * 4 + 3];
     const luma = 0.299 * rgba[i * 4] + 0.587 * rgba[i * 4 + 1] + 0.114 * rgba[i * 4 + 2];
     grey[i] = 255 - (alpha / 255) * (255 - luma);
@@ -33,35 +32,54 @@ function boxWeights(size: number, dots: number, offset: number, scale: number): 
 
 /**
  * A width × height grey raster placed on a dots grid at (x, y), `scale` dots a pixel: each dot the
- * mean of the source under it, paper where the source covers only part of the dot or none.
+ * mean of the source under it, paper where the source covers only part of the dot or none. Made in
+ * two passes, each of which can be done a band of rows at a time: the source's rows summed across
+ * each dot's columns, then the dots' rows averaged down.
  */
-export function boxFilter(
-  grey: ArrayLike<number>, width: number, height: number,
-  grid: { width: number; height: number }, place: { x: number; y: number; scale: number },
-): Uint8ClampedArray {
-  const across = boxWeights(width, grid.width, place.x, place.scale);
-  const down = boxWeights(height, grid.height, place.y, place.scale);
-  // Ink (255 − grey) is what is averaged, so that uncovered parts of a dot count as paper.
-  const rows = new Float32Array(height * grid.width);
-  for (let y = 0; y < height; y++) {
-    for (let d = 0; d < grid.width; d++) {
-      const { first, weights } = across[d];
-      let sum = 0;
-      for (let k = 0; k < weights.length; k++) sum += weights[k] * (255 - grey[y * width + first + k]);
-      rows[y * grid.width + d] = sum;
+export class BoxFilter {
+  /** The dots, white until their rows are averaged. */
+  readonly out: Uint8ClampedArray;
+  private readonly across: { first: number; weights: number[] }[];
+  private readonly down: { first: number; weights: number[] }[];
+  /** Ink (255 − grey) is what is summed, so that uncovered parts of a dot count as paper. */
+  private readonly rows: Float32Array;
+
+  constructor(
+    private readonly grey: ArrayLike<number>, private readonly width: number, readonly height: number,
+    private readonly grid: { width: number; height: number }, place: { x: number; y: number; scale: number },
+  ) {
+    this.across = boxWeights(width, grid.width, place.x, place.scale);
+    this.down = boxWeights(height, grid.height, place.y, place.scale);
+    this.rows = new Float32Array(height * grid.width);
+    this.out = new Uint8ClampedArray(grid.width * grid.height).fill(255);
+  }
+
+  /** Sums source rows `from` to `to` across each dot's columns. */
+  sumRows(from: number, to: number): void {
+    const { grey, width, grid, across, rows } = this;
+    for (let y = from; y < Math.min(to, this.height); y++) {
+      for (let d = 0; d < grid.width; d++) {
+        const { first, weights } = across[d];
+        let sum = 0;
+        for (let k = 0; k < weights.length; k++) sum += weights[k] * (255 - grey[y * width + first + k]);
+        rows[y * grid.width + d] = sum;
+      }
     }
   }
-  const out = new Uint8ClampedArray(grid.width * grid.height).fill(255);
-  for (let d = 0; d < grid.height; d++) {
-    const { first, weights } = down[d];
-    if (weights.length === 0) continue;
-    for (let x = 0; x < grid.width; x++) {
-      let sum = 0;
-      for (let k = 0; k < weights.length; k++) sum += weights[k] * rows[(first + k) * grid.width + x];
-      out[d * grid.width + x] = 255 - sum;
+
+  /** Averages dot rows `from` to `to` down the source rows under them, which must all be summed. */
+  averageDots(from: number, to: number): void {
+    const { grid, down, rows, out } = this;
+    for (let d = from; d < Math.min(to, grid.height); d++) {
+      const { first, weights } = down[d];
+      if (weights.length === 0) continue;
+      for (let x = 0; x < grid.width; x++) {
+        let sum = 0;
+        for (let k = 0; k < weights.length; k++) sum += weights[k] * rows[(first + k) * grid.width + x];
+        out[d * grid.width + x] = 255 - sum;
+      }
     }
   }
-  return out;
 }
 
 // Flat grey areas (shading, photos) are dithered with an 8 × 8 ordered pattern where a threshold

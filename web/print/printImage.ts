@@ -4,10 +4,10 @@
 // white (printDots.ts).
 import { noContextMessage } from "../shared/canvas";
 import { fitOnLabel, type Size } from "../shared/labelFit";
-import { nextTask } from "../shared/nextTask";
+import { inStretches } from "../shared/nextTask";
 import type { PrinterDpi } from "../shared/types";
 import { bilevelPngUrl } from "./bilevelPng";
-import { type Bilevel, blankBilevel, boxFilter, cutRows, dotGrid, greyLevels, hasBlackDots, stretchedToInk } from "./printDots";
+import { type Bilevel, blankBilevel, BoxFilter, cutRows, dotGrid, greyLevelsInto, hasBlackDots, stretchedToInk } from "./printDots";
 
 /** The dots as a PNG; a print without a black dot is never handed on (it would waste a label). */
 async function printedUrl(dots: Bilevel): Promise<string> {
@@ -15,17 +15,33 @@ async function printedUrl(dots: Bilevel): Promise<string> {
   return bilevelPngUrl(dots);
 }
 
+// The pixel work is done a band at a time, the page answering between bands, so that no step
+// holds the page long however large the image (or however slow the engine's first run of a loop).
 /** Rows of dots cut between two pauses: about 20 ms of a page of dense small text. */
 const rowsAtOnce = 128;
+/** Pixels turned to grey, or summed into the dots, between two pauses: a few milliseconds' work. */
+const pixelsAtOnce = 1 << 20;
 
-/** The grey levels cut to dots a stretch of rows at a time, the page answering between stretches. */
+/** The grey levels cut to dots a stretch of rows at a time. */
 async function toDots(grey: Uint8ClampedArray, width: number, height: number): Promise<Bilevel> {
   const image = blankBilevel(width, height);
-  for (let from = 0; from < height; from += rowsAtOnce) {
-    await nextTask();
-    cutRows(grey, image, from, from + rowsAtOnce);
-  }
+  await inStretches(height, rowsAtOnce, (from, to) => cutRows(grey, image, from, to));
   return image;
+}
+
+/** The grey levels of `count` RGBA pixels, a band at a time. */
+async function greyLevels(rgba: Uint8ClampedArray, count: number): Promise<Uint8ClampedArray> {
+  const grey = new Uint8ClampedArray(count);
+  await inStretches(count, pixelsAtOnce, (from, to) => greyLevelsInto(rgba, grey, from, to));
+  return grey;
+}
+
+/** A grey raster averaged into the dots, a band of rows at a time in each pass. */
+async function averagedIntoDots(grey: Uint8ClampedArray, width: number, height: number, grid: Size, place: { x: number; y: number; scale: number }): Promise<Uint8ClampedArray> {
+  const filter = new BoxFilter(grey, width, height, grid, place);
+  await inStretches(height, Math.ceil(pixelsAtOnce / grid.width), (from, to) => filter.sumRows(from, to));
+  await inStretches(grid.height, Math.ceil(pixelsAtOnce / grid.width / 4), (from, to) => filter.averageDots(from, to));
+  return filter.out;
 }
 
 function pixelsOf(canvas: HTMLCanvasElement): Uint8ClampedArray {
@@ -38,7 +54,7 @@ function pixelsOf(canvas: HTMLCanvasElement): Uint8ClampedArray {
 export async function pageCropPrintUrl(renderOnGrid: (grid: Size) => Promise<HTMLCanvasElement>, dpi: PrinterDpi): Promise<string> {
   const grid = dotGrid(dpi);
   const canvas = await renderOnGrid(grid);
-  const grey = stretchedToInk(greyLevels(pixelsOf(canvas), grid.width * grid.height));
+  const grey = stretchedToInk(await greyLevels(pixelsOf(canvas), grid.width * grid.height));
   return printedUrl(await toDots(grey, grid.width, grid.height));
 }
 
@@ -47,9 +63,7 @@ export async function imagePrintUrl(upright: HTMLCanvasElement, dpi: PrinterDpi)
   const grid = dotGrid(dpi);
   const { width, height } = upright;
   const fit = fitOnLabel(width, height, grid);
-  const levels = greyLevels(pixelsOf(upright), width * height);
-  await nextTask();
-  const grey = boxFilter(levels, width, height, grid, fit);
-  await nextTask();
+  const levels = await greyLevels(pixelsOf(upright), width * height);
+  const grey = await averagedIntoDots(levels, width, height, grid, fit);
   return printedUrl(await toDots(stretchedToInk(grey), grid.width, grid.height));
 }
