@@ -4,7 +4,7 @@
 // white (printDots.ts).
 import { noContextMessage } from "../shared/canvas";
 import { fitOnLabel, type Size } from "../shared/labelFit";
-import { inStretches } from "../shared/nextTask";
+import { timeSlices } from "../shared/nextTask";
 import type { PrinterDpi } from "../shared/types";
 import { bilevelPngUrl } from "./bilevelPng";
 import { type Bilevel, blankBilevel, BoxFilter, cutRows, dotGrid, greyLevelsInto, hasBlackDots, stretchedToInk } from "./printDots";
@@ -15,32 +15,42 @@ async function printedUrl(dots: Bilevel): Promise<string> {
   return bilevelPngUrl(dots);
 }
 
-// The pixel work is done a band at a time, the page answering between bands, so that no step
-// holds the page long however large the image (or however slow the engine's first run of a loop).
-/** Rows of dots cut between two pauses: about 20 ms of a page of dense small text. */
+// The pixel work is done a band at a time, the page answering between bands once some 25 ms have
+// gone, so that no step holds the page long however large the image (or however slow the engine's
+// first run of a loop). One clock runs through all the steps of a print image.
+type Pause = () => Promise<void>;
+/** Rows of dots cut at a time. */
 const rowsAtOnce = 128;
-/** Pixels turned to grey, or summed into the dots, between two pauses: a few milliseconds' work. */
+/** Pixels turned to grey, or summed into the dots, at a time: a few milliseconds' work. */
 const pixelsAtOnce = 1 << 20;
 
-/** The grey levels cut to dots a stretch of rows at a time. */
-async function toDots(grey: Uint8ClampedArray, width: number, height: number): Promise<Bilevel> {
+/** `work(from, to)` over `length` items, `band` at a time, pausing as `pause` says. */
+async function inBands(length: number, band: number, pause: Pause, work: (from: number, to: number) => void): Promise<void> {
+  for (let from = 0; from < length; from += band) {
+    await pause();
+    work(from, Math.min(length, from + band));
+  }
+}
+
+/** The grey levels cut to dots. */
+async function toDots(grey: Uint8ClampedArray, width: number, height: number, pause: Pause): Promise<Bilevel> {
   const image = blankBilevel(width, height);
-  await inStretches(height, rowsAtOnce, (from, to) => cutRows(grey, image, from, to));
+  await inBands(height, rowsAtOnce, pause, (from, to) => cutRows(grey, image, from, to));
   return image;
 }
 
-/** The grey levels of `count` RGBA pixels, a band at a time. */
-async function greyLevels(rgba: Uint8ClampedArray, count: number): Promise<Uint8ClampedArray> {
+/** The grey levels of `count` RGBA pixels. */
+async function greyLevels(rgba: Uint8ClampedArray, count: number, pause: Pause): Promise<Uint8ClampedArray> {
   const grey = new Uint8ClampedArray(count);
-  await inStretches(count, pixelsAtOnce, (from, to) => greyLevelsInto(rgba, grey, from, to));
+  await inBands(count, pixelsAtOnce, pause, (from, to) => greyLevelsInto(rgba, grey, from, to));
   return grey;
 }
 
-/** A grey raster averaged into the dots, a band of rows at a time in each pass. */
-async function averagedIntoDots(grey: Uint8ClampedArray, width: number, height: number, grid: Size, place: { x: number; y: number; scale: number }): Promise<Uint8ClampedArray> {
+/** A grey raster averaged into the dots, each pass a band of rows at a time. */
+async function averagedIntoDots(grey: Uint8ClampedArray, width: number, height: number, grid: Size, place: { x: number; y: number; scale: number }, pause: Pause): Promise<Uint8ClampedArray> {
   const filter = new BoxFilter(grey, width, height, grid, place);
-  await inStretches(height, Math.ceil(pixelsAtOnce / grid.width), (from, to) => filter.sumRows(from, to));
-  await inStretches(grid.height, Math.ceil(pixelsAtOnce / grid.width / 4), (from, to) => filter.averageDots(from, to));
+  await inBands(height, Math.ceil(pixelsAtOnce / grid.width), pause, (from, to) => filter.sumRows(from, to));
+  await inBands(grid.height, Math.ceil(pixelsAtOnce / grid.width / 4), pause, (from, to) => filter.averageDots(from, to));
   return filter.out;
 }
 
@@ -54,8 +64,9 @@ function pixelsOf(canvas: HTMLCanvasElement): Uint8ClampedArray {
 export async function pageCropPrintUrl(renderOnGrid: (grid: Size) => Promise<HTMLCanvasElement>, dpi: PrinterDpi): Promise<string> {
   const grid = dotGrid(dpi);
   const canvas = await renderOnGrid(grid);
-  const grey = stretchedToInk(await greyLevels(pixelsOf(canvas), grid.width * grid.height));
-  return printedUrl(await toDots(grey, grid.width, grid.height));
+  const pause = timeSlices();
+  const grey = stretchedToInk(await greyLevels(pixelsOf(canvas), grid.width * grid.height, pause));
+  return printedUrl(await toDots(grey, grid.width, grid.height, pause));
 }
 
 /** A cropped label image, already upright, fitted as on the label raster and averaged into the dots. */
@@ -63,7 +74,9 @@ export async function imagePrintUrl(upright: HTMLCanvasElement, dpi: PrinterDpi)
   const grid = dotGrid(dpi);
   const { width, height } = upright;
   const fit = fitOnLabel(width, height, grid);
-  const levels = await greyLevels(pixelsOf(upright), width * height);
-  const grey = await averagedIntoDots(levels, width, height, grid, fit);
-  return printedUrl(await toDots(stretchedToInk(grey), grid.width, grid.height));
+  const pause = timeSlices();
+  const levels = await greyLevels(pixelsOf(upright), width * height, pause);
+  const grey = await averagedIntoDots(levels, width, height, grid, fit, pause);
+  await pause();
+  return printedUrl(await toDots(stretchedToInk(grey), grid.width, grid.height, pause));
 }

@@ -15,3 +15,17 @@ export async function inStretches(length: number, stretch: number, read: (from: 
   }
   return true;
 }
+
+/**
+ * A clock for long work done in small steps: the function it gives, awaited before each step,
+ * pauses for the page once `sliceMs` have gone since the last pause. A pause costs a few
+ * milliseconds, so work that is quick is not cut into more of them than the page needs.
+ */
+export function timeSlices(sliceMs = 25): () => Promise<void> {
+  let since = performance.now();
+  return async () => {
+    if (performance.now() - since < sliceMs) return;
+    await nextTask();
+    since = performance.now();
+  };
+}
