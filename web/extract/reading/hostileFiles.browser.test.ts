@@ -67,7 +67,9 @@ describe("files that would keep reading busy", () => {
   // what a page may unpack, and takes no engine worker.
   it.each(["onceCompressedBomb", "twiceCompressedBomb", "hexWrappedBomb", "base85WrappedBomb", "runLengthWrappedBomb", "lzwWrappedBomb", "encryptedBomb"] as const)("a content stream of blanks inflating to gigabytes (%s) is refused before the engine reads it", async (name) => {
     await endSparePdfWorker();
-    const result = await extractLabel(await hostileFile(name), { printerDpi: 203 });
+    // The time limit is lifted: what is checked is the outcome, however loaded the machine (the
+    // encrypted file's key takes a few hundred calls of the browser's own cryptography).
+    const result = await extractLabel(await hostileFile(name), { printerDpi: 203, timeLimitMs: 600_000 });
     expect(result).toEqual({ ok: false, reason: tooLargeUnpacked, fileName: `${name}.pdf` });
     expect(workers.started.filter((worker) => workers.urls.get(worker)?.includes("pdf.worker"))).toEqual([]);
     await nextFileReads();
