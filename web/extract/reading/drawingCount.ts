@@ -6,8 +6,9 @@
 import type { PDFWorker } from "pdfjs-dist";
 
 /**
- * The most operations one operator list of a page may hold: a label drawn module by module or as
- * a bitmap in runs of rectangles takes a few hundred thousand at most.
+ * The most operations one operator list of a page may hold: a label whose codes are drawn module
+ * by module takes some thousands, one drawn as a bitmap in runs of rectangles about a hundred
+ * thousand at 203 dpi.
  */
 export const largestPageOperations = 400_000;
 
