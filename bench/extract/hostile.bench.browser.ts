@@ -28,7 +28,8 @@ const files: [HostilePdf, string][] = [
   ["base85WrappedBomb", "4 GB of blanks, compressed, base-85"],
   ["lzwWrappedBomb", "4 GB of blanks, compressed, LZW"],
   ["encryptedBomb", "4 GB of blanks in an encrypted file"],
-  ["paddedDictionaryBomb", "4 GB of blanks, a 5 KB dictionary"],
+  ["paddedDictionaryBomb", "4 GB of blanks, a 100 KB dictionary"],
+  ["strayKeywordBomb", "4 GB, stray keyword in dictionary"],
   ["meshShading", "a mesh shading of 400 k triangles"],
   ["largeFile", "a 211 MB file, its image too large"],
 ];

@@ -62,10 +62,11 @@ describe("files that would keep reading busy", () => {
   });
 
   // Blanks that inflate to 4 GB, compressed once or twice, or once and then wrapped in any other
-  // filter that can be undone here, or encrypted in a file that opens without a password: unpacked
+  // filter that can be undone here, or encrypted in a file that opens without a password, or
+  // behind a dictionary of 100 KB: unpacked
   // before the engine reads them, counting the bytes, the file is refused once past the limit of
   // what a page may unpack, and takes no engine worker.
-  it.each(["onceCompressedBomb", "twiceCompressedBomb", "hexWrappedBomb", "base85WrappedBomb", "runLengthWrappedBomb", "lzwWrappedBomb", "encryptedBomb"] as const)("a content stream of blanks inflating to gigabytes (%s) is refused before the engine reads it", async (name) => {
+  it.each(["onceCompressedBomb", "twiceCompressedBomb", "hexWrappedBomb", "base85WrappedBomb", "runLengthWrappedBomb", "lzwWrappedBomb", "encryptedBomb", "paddedDictionaryBomb"] as const)("a content stream of blanks inflating to gigabytes (%s) is refused before the engine reads it", async (name) => {
     await endSparePdfWorker();
     // The time limit is lifted: what is checked is the outcome, however loaded the machine (the
     // encrypted file's key takes a few hundred calls of the browser's own cryptography).
@@ -75,14 +76,16 @@ describe("files that would keep reading busy", () => {
     await nextFileReads();
   });
 
-  // The same blanks behind a dictionary longer than the scan looks back over are left to the
-  // engine, whose worker is busy in the one content stream and would answer nothing until it is
-  // done. Refused at the limit, the document's worker is already ended and the next file reads.
+  // The same blanks behind a dictionary holding the word "stream" on a line of its own are left
+  // to the engine: the scan's search back for a stream's dictionary stops at the last keyword,
+  // which keeps it to one reading of the file. The engine's worker is busy in the one content
+  // stream and would answer nothing until it is done; refused at the limit, the document's worker
+  // is already ended and the next file reads.
   it("a content stream of blanks the scan does not find is refused at the limit, its worker ended at once", async () => {
     // The file then takes a worker of its own, started while the test watches.
     await endSparePdfWorker();
-    const result = await extractLabel(await hostileFile("paddedDictionaryBomb"), { printerDpi: 203, timeLimitMs: 2000 });
-    expect(result).toEqual({ ok: false, reason: tooSlow, fileName: "paddedDictionaryBomb.pdf" });
+    const result = await extractLabel(await hostileFile("strayKeywordBomb"), { printerDpi: 203, timeLimitMs: 2000 });
+    expect(result).toEqual({ ok: false, reason: tooSlow, fileName: "strayKeywordBomb.pdf" });
     const pdfWorkers = workers.started.filter((worker) => workers.urls.get(worker)?.includes("pdf.worker"));
     expect(pdfWorkers.length).toBeGreaterThan(0);
     expect(workers.ended.has(pdfWorkers[0])).toBe(true);

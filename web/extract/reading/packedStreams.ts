@@ -24,8 +24,6 @@ export interface PackedStream {
 const streamWord = bytesOfText("stream");
 const endWord = bytesOfText("endstream");
 const encryptWord = bytesOfText("/Encrypt");
-/** How far back from its "stream" keyword a stream's dictionary may begin, in bytes. */
-const dictionaryReach = 4096;
 
 const latin1 = new TextDecoder("latin1");
 const isDelimiter = (b: number) => isWhite(b) || b === 0x2f || b === 0x5b || b === 0x5d || b === 0x3c || b === 0x3e || b === 0x28 || b === 0x29;
@@ -35,13 +33,16 @@ function wordAt(bytes: Uint8Array, at: number, word: Uint8Array): boolean {
   return true;
 }
 
-/** Where the dictionary ending just before `at` (at its ">>") begins, nested dictionaries counted; -1 if none near. */
-function dictionaryStart(bytes: Uint8Array, at: number): number {
+/**
+ * Where the dictionary ending just before `at` (at its ">>") begins, nested dictionaries counted;
+ * -1 if none begins after `floor`.
+ */
+function dictionaryStart(bytes: Uint8Array, at: number, floor: number): number {
   let i = at - 1;
-  while (i >= 0 && isWhite(bytes[i])) i--;
-  if (i < 1 || bytes[i] !== 0x3e || bytes[i - 1] !== 0x3e) return -1;
+  while (i > floor && isWhite(bytes[i])) i--;
+  if (i < floor + 1 || bytes[i] !== 0x3e || bytes[i - 1] !== 0x3e) return -1;
   let depth = 0;
-  for (const floor = Math.max(0, at - dictionaryReach); i > floor; i--) {
+  for (; i > floor; i--) {
     if (bytes[i] === 0x3e && bytes[i - 1] === 0x3e) {
       depth++;
       i--;
@@ -100,6 +101,13 @@ export class PackedStreamScan {
   encryptAt = -1;
   /** Bytes before this are data of a stream already found, not to be read for keywords. */
   private skipTo = 0;
+  /**
+   * No dictionary begins before this: the end of the last "stream" keyword read, or of the last
+   * stream's data. Each search back
+   * for a dictionary stops there, so that the file is read back over at most once however many
+   * stray keywords it holds, and a dictionary of any length is found.
+   */
+  private floor = 0;
 
   constructor(private readonly bytes: Uint8Array) {}
 
@@ -115,12 +123,14 @@ export class PackedStreamScan {
       if (bytes[start] === 0x0d) start++;
       if (bytes[start] !== 0x0a && bytes[start - 1] !== 0x0d) continue;
       if (bytes[start] === 0x0a) start++;
-      const head = dictionaryStart(bytes, i);
+      const head = dictionaryStart(bytes, i, this.floor);
+      this.floor = start;
       if (head < 0) continue;
       const found = filtersOf(latin1.decode(bytes.subarray(head, i)));
       const end = this.endOf(start, found.length);
       if (end < 0) return;
       this.skipTo = end;
+      this.floor = end;
       i = end - 1;
       if (found.layers.length && !found.image) {
         const object = objectNumberBefore(bytes, head);

@@ -42,6 +42,8 @@ describe("streams that could unpack to more than they hold", () => {
     ], [["base85 flate", data.length], ["lzw (codes widened late)", data.length], ["runs", data.length]]],
     ["an image's filter in the chain", [[`<< /Filter [/FlateDecode /DCTDecode] /Length ${data.length} >>`, data]], []],
     ["not packed", [["<< /Length 15 >>", Buffer.from("0 0 m 10 10 l S")]], []],
+    ["a dictionary of 100 KB", [[`<< /Filter /FlateDecode /Note (${"x".repeat(100_000)}) /Length ${data.length} >>`, data]], [["flate", data.length]]],
+    ["stray keywords on lines of their own before a stream", [["<< /Type /Catalog >>\n>>\nstream\n>>\nstream\n"], [`<< /Filter /FlateDecode /Length ${data.length} >>`, data]], [["flate", data.length]]],
     ["a dictionary that is no stream's, and a stream's data holding the keyword", [
       ["<< /Type /Catalog >>"],
       ["<< /Length 22 >>", Buffer.from(">>\nstream\n ABCDEFGHIJ")],

@@ -5,7 +5,7 @@ import type { Barcode } from "./barcodes";
 
 export type HostilePdf = "hugeBitLabel" | "hugeRgbLabel" | "largeRgbLabel" | "manyRectangles" | "manyBlankPages" | "longPath" | "hugeGlyph" | "manyGlyphs"
   | "onceCompressedBomb" | "twiceCompressedBomb" | "largeTwiceCompressedBomb" | "hexWrappedBomb" | "runLengthWrappedBomb"
-  | "base85WrappedBomb" | "lzwWrappedBomb" | "encryptedBomb" | "paddedDictionaryBomb" | "largeFile" | "meshShading";
+  | "base85WrappedBomb" | "lzwWrappedBomb" | "encryptedBomb" | "paddedDictionaryBomb" | "strayKeywordBomb" | "largeFile" | "meshShading";
 
 export const hostileFolder = "test-results/hostile";
 

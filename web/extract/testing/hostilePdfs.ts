@@ -118,9 +118,9 @@ function blanksBomb(gigabytes: number): Buffer {
  * A Letter page whose content stream inflates to `gigabytes` GB of blanks, compressed once or
  * twice, or once and then written out in hexadecimal digits, in runs, in base-85 digits, or
  * packed again by LZW. `lock` encrypts the file (with an empty password, so that any reader opens
- * it); `padding` puts that many bytes of a text entry in the stream's dictionary.
+ * it); `note` is put in the stream's dictionary as a text entry.
  */
-export function contentBombPdf(gigabytes: number, depth: 1 | 2 | "hex" | "runs" | "base85" | "lzw", { lock, padding = 0 }: { lock?: LockMethod; padding?: number } = {}): Buffer {
+export function contentBombPdf(gigabytes: number, depth: 1 | 2 | "hex" | "runs" | "base85" | "lzw", { lock, note }: { lock?: LockMethod; note?: string } = {}): Buffer {
   const once = blanksBomb(gigabytes);
   const [filter, data] = depth === 1 ? ["/FlateDecode", once]
     : depth === 2 ? ["[/FlateDecode /FlateDecode]", deflateSync(once, { level: 9 })]
@@ -133,7 +133,7 @@ export function contentBombPdf(gigabytes: number, depth: 1 | 2 | "hex" | "runs" 
     dict("<< /Type /Pages /Kids [3 0 R] /Count 1 >>"),
     dict("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 612 792] /Resources << >> /Contents 4 0 R >>"),
   ];
-  const head = `/Filter ${filter}${padding ? ` /Note (${"x".repeat(padding)})` : ""}`;
+  const head = `/Filter ${filter}${note ? ` /Note (${note})` : ""}`;
   if (!lock) return rawPdf([...pages, stream(head, data)]);
   const locked = fileLock(lock);
   return rawPdf([...pages, stream(head, locked.encrypt(data, 4)), dict(locked.dictionary)], ` /Encrypt 5 0 R /ID [<${locked.id}> <${locked.id}>]`);
@@ -246,7 +246,8 @@ const hostilePdfs: Record<Exclude<HostilePdf, "largeFile">, () => Buffer> = {
   base85WrappedBomb: () => contentBombPdf(4, "base85"),
   lzwWrappedBomb: () => contentBombPdf(4, "lzw"),
   encryptedBomb: () => contentBombPdf(4, 1, { lock: "aes-256" }),
-  paddedDictionaryBomb: () => contentBombPdf(4, 1, { padding: 5000 }),
+  paddedDictionaryBomb: () => contentBombPdf(4, 1, { note: "x".repeat(100_000) }),
+  strayKeywordBomb: () => contentBombPdf(4, 1, { note: "a\nstream\nb" }),
   meshShading: () => meshShadingPdf(),
 };
 /** Files only the benchmark reads: too large to write for every test run. */
