@@ -7,7 +7,7 @@ import { endSparePdfWorker } from "../pdfWorkers";
 import { endSpareSearchWorker } from "../search/labelSearch";
 import { readBarcodes } from "../testing/barcodeReader";
 import { canvasFromUrl } from "../testing/canvasProbe";
-import { hostileFile, largeRgbCode } from "../testing/hostileFixtures";
+import { hostileFile, type HostilePdf, largeRgbCode } from "../testing/hostileFixtures";
 import { imagesPdf, labelAt } from "../testing/testPdfs";
 import { watchWorkers, type WorkerWatch } from "../testing/workerWatch";
 
@@ -48,24 +48,10 @@ describe("files that would keep reading busy", () => {
     await nextFileReads();
   });
 
-  // The engine sends the page its operator list as it goes, and the page keeps all of it: two
-  // million rectangles would leave a gigabyte there. Counted as it arrives, the page is refused
-  // once past what a label needs, its worker ended at once, long before the reading limit.
-  it("a page drawing millions of shapes is refused once its operator list passes what a label needs", async () => {
-    await endSparePdfWorker();
-    const result = await extractLabel(await hostileFile("manyRectangles"), { printerDpi: 203, timeLimitMs: 600_000 });
-    expect(result).toEqual({ ok: false, reason: tooManyOperations, fileName: "manyRectangles.pdf" });
-    const pdfWorkers = workers.started.filter((worker) => workers.urls.get(worker)?.includes("pdf.worker"));
-    expect(pdfWorkers.length).toBeGreaterThan(0);
-    expect(workers.ended.has(pdfWorkers[0])).toBe(true);
-    await nextFileReads();
-  });
-
   // Blanks that inflate to 4 GB, compressed once or twice, or once and then wrapped in any other
   // filter that can be undone here, or encrypted in a file that opens without a password, or
-  // behind a dictionary of 100 KB: unpacked
-  // before the engine reads them, counting the bytes, the file is refused once past the limit of
-  // what a page may unpack, and takes no engine worker.
+  // behind a dictionary of 100 KB: unpacked before the engine reads them, counting the bytes, the
+  // file is refused once past the limit of what a page may unpack, and takes no engine worker.
   it.each(["onceCompressedBomb", "twiceCompressedBomb", "hexWrappedBomb", "base85WrappedBomb", "runLengthWrappedBomb", "lzwWrappedBomb", "encryptedBomb", "paddedDictionaryBomb"] as const)("a content stream of blanks inflating to gigabytes (%s) is refused before the engine reads it", async (name) => {
     await endSparePdfWorker();
     // The time limit is lifted: what is checked is the outcome, however loaded the machine (the
@@ -76,16 +62,23 @@ describe("files that would keep reading busy", () => {
     await nextFileReads();
   });
 
-  // The same blanks behind a dictionary holding the word "stream" on a line of its own are left
-  // to the engine: the scan's search back for a stream's dictionary stops at the last keyword,
-  // which keeps it to one reading of the file. The engine's worker is busy in the one content
-  // stream and would answer nothing until it is done; refused at the limit, the document's worker
-  // is already ended and the next file reads.
-  it("a content stream of blanks the scan does not find is refused at the limit, its worker ended at once", async () => {
+  // Files refused while their engine worker is busy, its answers still to come; the worker is
+  // ended at once and the next file reads.
+  // - The engine sends the page its operator list as it goes, and the page keeps all of it: two
+  //   million rectangles would leave a gigabyte there. Counted as it arrives, the page is refused
+  //   once past what a label needs, long before the reading limit.
+  // - The blanks behind a dictionary holding the word "stream" on a line of its own are left to
+  //   the engine: the scan's search back for a stream's dictionary stops at the last keyword,
+  //   which keeps it to one reading of the file. The engine's worker, busy in the one content
+  //   stream, would answer nothing until it is done; the reading limit refuses the file.
+  it.each<[string, HostilePdf, number, string]>([
+    ["a page drawing millions of shapes, once its operator list passes what a label needs", "manyRectangles", 600_000, tooManyOperations],
+    ["a content stream of blanks the scan does not find, at the limit", "strayKeywordBomb", 2000, tooSlow],
+  ])("%s: its worker is ended at once", async (_, name, timeLimitMs, reason) => {
     // The file then takes a worker of its own, started while the test watches.
     await endSparePdfWorker();
-    const result = await extractLabel(await hostileFile("strayKeywordBomb"), { printerDpi: 203, timeLimitMs: 2000 });
-    expect(result).toEqual({ ok: false, reason: tooSlow, fileName: "strayKeywordBomb.pdf" });
+    const result = await extractLabel(await hostileFile(name), { printerDpi: 203, timeLimitMs });
+    expect(result).toEqual({ ok: false, reason, fileName: `${name}.pdf` });
     const pdfWorkers = workers.started.filter((worker) => workers.urls.get(worker)?.includes("pdf.worker"));
     expect(pdfWorkers.length).toBeGreaterThan(0);
     expect(workers.ended.has(pdfWorkers[0])).toBe(true);
