@@ -103,9 +103,8 @@ export class PackedStreamScan {
   private skipTo = 0;
   /**
    * No dictionary begins before this: the end of the last "stream" keyword read, or of the last
-   * stream's data. Each search back
-   * for a dictionary stops there, so that the file is read back over at most once however many
-   * stray keywords it holds, and a dictionary of any length is found.
+   * stream's data. Each search back for a dictionary stops there, so that the file is read back
+   * over at most once however many stray keywords it holds, and a dictionary of any length is found.
    */
   private floor = 0;
 

@@ -5,7 +5,7 @@
 import { inStretches } from "../../shared/nextTask";
 import { md5 } from "./md5";
 import { rc4 } from "./rc4";
-import { bytesOf } from "./unpackLayers";
+import { byteTransform } from "./unpackLayers";
 import { bytesOfText } from "./pdfBytes";
 import { bytesIn, dictionaryIn, nameIn, numberIn, objectAt, type PdfDictionary, type PdfValue } from "./pdfObjects";
 
@@ -192,9 +192,5 @@ export async function aesDecrypted(key: Uint8Array, data: Uint8Array): Promise<U
 /** RC4 decryption under a key as a stream transform. */
 export function fromRc4(key: Uint8Array): TransformStream<BufferSource, BufferSource> {
   const cipher = rc4(key);
-  return new TransformStream<BufferSource, BufferSource>({
-    transform(chunk, controller) {
-      controller.enqueue(cipher(bytesOf(chunk)));
-    },
-  });
+  return byteTransform((bytes, emit) => emit(cipher(bytes)));
 }

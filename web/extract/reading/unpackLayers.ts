@@ -19,10 +19,10 @@ export const layerNames: Readonly<Record<string, Layer>> = {
 };
 
 /** A chunk's bytes, whether it came as a buffer or as a view of one. */
-export const bytesOf = (chunk: BufferSource) => (chunk instanceof ArrayBuffer ? new Uint8Array(chunk) : new Uint8Array(chunk.buffer, chunk.byteOffset, chunk.byteLength));
+const bytesOf = (chunk: BufferSource) => (chunk instanceof ArrayBuffer ? new Uint8Array(chunk) : new Uint8Array(chunk.buffer, chunk.byteOffset, chunk.byteLength));
 
 /** A transform of byte chunks from a function that turns one chunk (and, at the end, nothing) into bytes. */
-function byteTransform(step: (bytes: Uint8Array, emit: (out: Uint8Array<ArrayBuffer>) => void) => void, end?: (emit: (out: Uint8Array<ArrayBuffer>) => void) => void) {
+export function byteTransform(step: (bytes: Uint8Array, emit: (out: Uint8Array<ArrayBuffer>) => void) => void, end?: (emit: (out: Uint8Array<ArrayBuffer>) => void) => void) {
   return new TransformStream<BufferSource, BufferSource>({
     transform(chunk, controller) {
       step(bytesOf(chunk), (out) => out.length && controller.enqueue(out));
@@ -39,7 +39,6 @@ export function inPieces(size: number): TransformStream<BufferSource, BufferSour
     for (let at = 0; at < bytes.length; at += size) emit(bytes.slice(at, at + size));
   });
 }
-
 
 /** Bytes written as hexadecimal digits, read back: white space passes over, ">" ends the data, an odd last digit is followed by 0. */
 export function fromHexDigits(): TransformStream<BufferSource, BufferSource> {

@@ -63,7 +63,6 @@ export interface BlockSearch {
   budget?: number;
 }
 
-
 /** One pass of the search: the smallest ink a label may have where nothing marks its edge. */
 interface Pass extends BlockSearch {
   smallest: readonly [number, number];
@@ -110,7 +109,6 @@ class Work {
     }
   }
 }
-
 
 /** The block's gutters along one direction, widest first: runs of blank lines, thin separators counted as blank. */
 function gutters(search: BlockSearch, work: Work, block: InkBounds, direction: Direction): Gutter[] {
