@@ -348,6 +348,14 @@ describe("generated sheets", () => {
         { size: [4.133858267716536, 5.826771653543307], turned: false, framed: true, codes: ["pdf417", "qrcode"] },
       ],
     }],
+    ["two copies of a measured label turned on A4 landscape, a dashed line between, the second's text 0.14 inch from the line and 0.7 inch from its large-moduled code", {
+      paper: "A4", landscape: true, stamps: 0, alike: true, gapIn: 0, rowGapIn: 1.5, extras: ["table", "instructions"], cropMarks: false, serial: 1920,
+      labels: [
+        { size: [4.2, 5.4251561106155215], turned: true, framed: false, codes: ["pdf417"], template: 6 },
+        { size: [2.6, 4.1], turned: true, framed: false, codes: ["datamatrix"] },
+        { size: [4, 6], turned: false, framed: false, codes: ["datamatrix"] },
+      ],
+    }],
   ])("each label whole: %s", async (_, spec) => {
     const sheet = await generateSheet(spec);
     const { pages, boxes } = await searchedPages(sheet);

@@ -193,10 +193,21 @@ interface Split {
   cutLines: boolean[];
 }
 
+/** Whether a dashed line left out of the ink runs down `band`, a gutter of `block`, along much of the block: a cut line. */
+function isCutLine(search: BlockSearch, block: InkBounds, band: InkBounds, direction: Direction): boolean {
+  const across = direction === "rows" ? block.right - block.left + 1 : block.bottom - block.top + 1;
+  return search.map.dashesIn(band, direction === "rows" ? "level" : "upright") >= cutLineShare * across;
+}
+
+const bandOf = (block: InkBounds, { direction, from, to }: Gutter): InkBounds =>
+  direction === "rows" ? { ...block, top: from, bottom: to } : { ...block, left: from, right: to };
+
 function piecesAlong(search: Pass, work: Work, block: InkBounds, direction: Direction, everyGutter: boolean): InkBounds[] {
   const list = gutters(search, work, block, direction);
   if (!list.length) return [block];
-  const pieces = cut(search.map, block, direction, everyGutter ? list : list.filter((g) => width(g) >= dominantShare * width(list[0])));
+  // A gutter holding a cut line parts the block however narrow: labels stand that close across one.
+  const at = everyGutter ? list : list.filter((g) => width(g) >= dominantShare * width(list[0]) || isCutLine(search, block, bandOf(block, g), direction));
+  const pieces = cut(search.map, block, direction, at);
   work.spend(pieces.length);
   return pieces.flatMap((piece) =>
     everyGutter || (!isSmallerThan(piece, search.smallest, search.cellsPerInch) && cutDominant(search, work, piece)?.direction === direction)
@@ -228,10 +239,7 @@ function splitsOf(search: Pass, work: Work, block: InkBounds): Split[] {
     const gaps = bands.map((band) => (direction === "rows" ? band.bottom - band.top : band.right - band.left) + 1);
     work.spend(gaps.reduce((sum, gap) => sum + gap + 1, 0));
     const between = bands.map((band) => search.map.tighten(band));
-    // A dashed line left out of the ink runs down the gutter along much of the block: a cut line.
-    const across = direction === "rows" ? block.right - block.left + 1 : block.bottom - block.top + 1;
-    const lines = direction === "rows" ? "level" : "upright";
-    const cutLines = bands.map((band) => search.map.dashesIn(band, lines) >= cutLineShare * across);
+    const cutLines = bands.map((band) => isCutLine(search, block, band, direction));
     return [{ direction, pieces, between, gaps, cutLines }];
   });
 }
