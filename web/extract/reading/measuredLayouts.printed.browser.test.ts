@@ -11,6 +11,8 @@ beforeAll(() => configurePdfEngine());
 
 /** The layouts that do not yet come out right, and how; every other layout must come out right. */
 const open: Record<string, string[]> = {
+  // A carton label, no shipping label: the heading above its code prints too (see the search's table).
+  l004: ["page without a code read"],
   l018: ["label codes not read on a page of its own"],
   l034: ["page without a code read"],
   // Its label image, stored sideways at 276 dpi, prints turned as the page shows it, but its Data

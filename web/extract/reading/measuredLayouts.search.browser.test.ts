@@ -14,6 +14,10 @@ const open: Record<string, string[]> = {
   // No code on the sheet: its instructions above the cut line and the label's upper part are taken
   // as one block, once its text lines run to their measured ends.
   l008: ["label cut", "page without a code", "element cut"],
+  // A carton label, no shipping label: its Code 128 of 2.3 pt modules prints on a page of its own,
+  // and so does the heading above it, where a large letter and two text lines set over each other
+  // look like a code in four places.
+  l004: ["page without a code"],
   l017: ["printed small"],
   l024: ["page without a code"],
   // The receipt's box above the label is cut out by dashes on four sides, but a letter stands

@@ -13,6 +13,8 @@ interface Sizes {
   tall: number;
   /** The widest bar, and the widest gap between two bars of one code, in pixels. */
   widest: number;
+  /** The same for a code printed large (modules up to 0.045 inch, four of them 0.18 inch), in pixels. */
+  widestLarge: number;
   /** The side of the windows searched for a two-dimensional code, in cells. */
   patchCells: number;
 }
@@ -20,6 +22,7 @@ interface Sizes {
 const sizesAt = (pxPerInch: number): Sizes => ({
   tall: Math.round(0.17 * pxPerInch),
   widest: Math.round(0.12 * pxPerInch),
+  widestLarge: Math.round(0.18 * pxPerInch),
   patchCells: Math.max(2, Math.round((0.33 * pxPerInch) / cellSize)),
 });
 
@@ -56,13 +59,33 @@ function isStackedEdge(bars: number[], k: number, step: 1 | -1): boolean {
   return bar(wide) >= 5 * module && bar(wide) <= 11 * module && fine.every((w) => w >= 0.5 * module && w <= 2 * module);
 }
 
+/** How many times its narrowest a large code's widest bar or gap may be: four modules, and a scan's spread of ink. */
+const largeSpread = 6;
+
+/**
+ * Each run of at least `minBars` bars (start and end pixel of each, in pairs) whose bars and the
+ * gaps between them are at most `widest` wide, and that `isCode(first, end)` takes: `seen(u)`
+ * at the run's middle.
+ */
+function runsOfBars(bars: number[], widest: number, isCode: (first: number, end: number) => boolean, seen: (u: number) => void) {
+  let first = 0;
+  for (let k = 0; k < bars.length / 2; k++) {
+    const tooWide = bars[2 * k + 1] - bars[2 * k] > widest;
+    const last = k + 1 === bars.length / 2 || bars[2 * k + 2] - bars[2 * k + 1] > widest || tooWide;
+    if (!last) continue;
+    const end = tooWide ? k : k + 1;
+    if (end - first >= minBars && isCode(first, end)) seen((bars[2 * first] + bars[2 * end - 1]) >> 1);
+    first = k + 1;
+  }
+}
+
 /**
  * Every place a line holds at least `minBars` bars, each dark over the last `tall` lines, with
  * narrow gaps between them, or the start or stop pattern of a stacked code: `seen(u, v)` at the
  * middle of the run of bars, `tall / 2` lines back. Every fourth line is read: a bar is tall when
  * it is dark on every line read across `tall`.
  */
-function findBars(dark: Uint8Array, { across, lines, stepU, stepV }: Lines, { tall, widest }: Sizes, seen: (u: number, v: number) => void) {
+function findBars(dark: Uint8Array, { across, lines, stepU, stepV }: Lines, { tall, widest, widestLarge }: Sizes, seen: (u: number, v: number) => void) {
   const runs = new Int32Array(across);
   const needed = tall >> 2;
   // The tall bars of one line: start and end pixel of each.
@@ -80,15 +103,19 @@ function findBars(dark: Uint8Array, { across, lines, stepU, stepV }: Lines, { ta
       u = end;
     }
     const back = v - (tall >> 1);
-    // Runs of bars parted by narrow gaps.
-    let first = 0;
-    for (let k = 0; k < bars.length / 2; k++) {
-      const last = k + 1 === bars.length / 2 || bars[2 * k + 2] - bars[2 * k + 1] > widest || bars[2 * k + 1] - bars[2 * k] > widest;
-      if (!last) continue;
-      const count = k - first + (bars[2 * k + 1] - bars[2 * k] > widest ? 0 : 1);
-      if (count >= minBars) seen((bars[2 * first] + bars[2 * (first + count) - 1]) >> 1, back);
-      first = k + 1;
-    }
+    runsOfBars(bars, widest, () => true, (u) => seen(u, back));
+    // A code printed large has elements past `widest`; text in large letters has strokes alike
+    // in width, while a code's bars come in widths one to four modules apart.
+    runsOfBars(bars, widestLarge, (from, to) => {
+      let [thinBar, thickBar, thinnest, thickest] = [Infinity, 0, Infinity, 0];
+      for (let k = from; k < to; k++) {
+        const bar = bars[2 * k + 1] - bars[2 * k];
+        const gap = k + 1 < to ? bars[2 * k + 2] - bars[2 * k + 1] : bar;
+        [thinBar, thickBar] = [Math.min(thinBar, bar), Math.max(thickBar, bar)];
+        [thinnest, thickest] = [Math.min(thinnest, bar, gap), Math.max(thickest, bar, gap)];
+      }
+      return thickest > widest && thickBar >= 2 * thinBar && thickest <= largeSpread * thinnest;
+    }, (u) => seen(u, back));
     for (let k = 0; k + 3 < bars.length / 2; k++) {
       if (bars[2 * k + 7] - bars[2 * k] > 3 * widest) continue;
       // Most runs of bars fail here: the wide bar must be five times its neighbour.

@@ -107,6 +107,34 @@ describe("findCodeSeeds", () => {
   });
 });
 
+describe("findCodeSeeds on codes printed large", () => {
+  /** A Code 128 of `module`-pixel modules and its bars `tall` pixels, on its side when `turned`. */
+  const code128 = (s: SheetRaster, module: number, turned = false) => {
+    const grid = moduleGrid({ symbology: "code128", text: "1Z999AA10123456784" });
+    for (let c = 0; c < grid.columns; c++) {
+      const [at, width] = [10 + Math.round(c * module), Math.round((c + 1) * module) - Math.round(c * module)];
+      if (grid.dark(c, 0)) s.fill(turned ? 10 : at, turned ? at : 10, turned ? 60 : width, turned ? width : 60);
+    }
+    return s;
+  };
+  /** `count` strokes of one width with gaps of 14–26 pixels between them, as a line of letters a third of an inch tall. */
+  const strokes = (s: SheetRaster, count: number, width: number) => {
+    for (let i = 0, at = 10; i < count; i++, at += width + 14 + ((i * 7) % 13)) s.fill(at, 10, width, 48);
+    return s;
+  };
+  it.each<[string, (s: SheetRaster) => SheetRaster, boolean]>([
+    ["a Code 128 of 3-pixel modules: yes", (s) => code128(s, 3), true],
+    ["a Code 128 of 4.8-pixel modules (2.4 points, as a measured label's): yes", (s) => code128(s, 4.8), true],
+    ["the same on its side: yes", (s) => code128(s, 4.8, true), true],
+    ["a Code 128 of 6-pixel modules: yes", (s) => code128(s, 6), true],
+    ["30 strokes alike 6 pixels wide, 14–26 pixels apart: no", (s) => strokes(s, 30, 6), false],
+    ["30 strokes alike 4 pixels wide: no", (s) => strokes(s, 30, 4), false],
+    ["three lines of text a third of an inch tall: no", (s) => s.text(10, 10, 1100, 3, 48), false],
+  ])("%s", (_, draw, expected) => {
+    expect(findCodeSeeds(mapOf(draw(new SheetRaster(1200, 1200))), testPxPerInch).total > 0).toBe(expected);
+  });
+});
+
 describe("findCodeSeeds on real symbols and logos", () => {
   const seen = (draw: (s: SheetRaster) => SheetRaster) => {
     const sheet = draw(new SheetRaster(200, 200));
