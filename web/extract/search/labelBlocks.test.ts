@@ -108,7 +108,7 @@ describe("findCodeSeeds", () => {
 });
 
 describe("findCodeSeeds on codes printed large", () => {
-  /** A Code 128 of `module`-pixel modules and its bars `tall` pixels, on its side when `turned`. */
+  /** A Code 128 of `module`-pixel modules, its bars 60 pixels tall, on its side when `turned`. */
   const code128 = (s: SheetRaster, module: number, turned = false) => {
     const grid = moduleGrid({ symbology: "code128", text: "1Z999AA10123456784" });
     for (let c = 0; c < grid.columns; c++) {
