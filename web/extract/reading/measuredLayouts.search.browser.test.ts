@@ -11,22 +11,22 @@ beforeAll(() => configurePdfEngine());
 
 /** The layouts that do not yet come out right, and how; every other layout must come out right. */
 const open: Record<string, string[]> = {
-  // No code on the sheet: its instructions above the cut line and the label's upper part are taken
-  // as one block, once its text lines run to their measured ends.
-  l008: ["label cut", "page without a code", "element cut"],
+  // No code on these sheets (l008's label has its code on page 2, l017's code area is a solid
+  // block), so they print whole, the label at less than its own size.
+  l008: ["printed small"],
+  l017: ["printed small"],
   // A carton label, no shipping label: its Code 128 of 2.3 pt modules prints on a page of its own,
   // and so does the heading above it, where a large letter and two text lines set over each other
   // look like a code in four places.
   l004: ["page without a code"],
-  l017: ["printed small"],
-  l024: ["page without a code"],
   // The receipt's box above the label is cut out by dashes on four sides, but a letter stands
   // across its lower edge where the dashes stop short, touching the label's frame: the label's
   // page takes the letter's foot.
   l027: ["element cut"],
-  l029: ["page without a code"],
+  // In the instructions beside the label, light letters in a dark box make a run of tall bars, and
+  // a dark block by text lines struck through with dashes looks like a code's modules: the
+  // instructions print on a page of their own.
   l034: ["page without a code", "element cut"],
-  l039: ["page without a code"],
 };
 
 describe("measured layouts through the block search", () => {

@@ -17,6 +17,8 @@ interface Sizes {
   widestLarge: number;
   /** The side of the windows searched for a two-dimensional code, in cells. */
   patchCells: number;
+  /** The fewest pixels of a piece counted in such a window: smaller ones are specks of a letter's edge. */
+  speck: number;
 }
 
 const sizesAt = (pxPerInch: number): Sizes => ({
@@ -24,6 +26,7 @@ const sizesAt = (pxPerInch: number): Sizes => ({
   widest: Math.round(0.12 * pxPerInch),
   widestLarge: Math.round(0.18 * pxPerInch),
   patchCells: Math.max(2, Math.round((0.33 * pxPerInch) / cellSize)),
+  speck: Math.max(2, Math.round(0.02 * pxPerInch)),
 });
 
 /** The barcode ink of a raster: each place a code was seen, as a cell of the ink map. */
@@ -134,7 +137,7 @@ function findBars(dark: Uint8Array, { across, lines, stepU, stepV }: Lines, { ta
  * only a little larger than a window. Windows with little ink in their cells are passed over
  * without reading their pixels.
  */
-function findPatches(map: InkMap, { patchCells: n }: Sizes, seen: (column: number, row: number) => void) {
+function findPatches(map: InkMap, { patchCells: n, speck }: Sizes, seen: (column: number, row: number) => void) {
   const { width, dark } = map;
   const s = n * cellSize;
   const half = Math.max(1, n >> 1);
@@ -167,8 +170,10 @@ function findPatches(map: InkMap, { patchCells: n }: Sizes, seen: (column: numbe
     if (!rows) return "near";
     if (rows.dark < 0.3 * s * s || rows.dark > 0.7 * s * s || rows.changes < 3 * s) return false;
     const columns = readLines(dark, start, 1, width, s);
-    return columns ? columns.changes >= 2 * s : "near";
+    if (!columns) return "near";
+    return columns.changes >= 2 * s && piecesIn(dark, start, width, s, speck, scratch) >= minPieces;
   };
+  const scratch = new Int32Array(s * s);
   const tried = new Set<number>();
   const tryAt = (left: number, top: number) => {
     const key = top * map.columns + left;
@@ -184,6 +189,47 @@ function findPatches(map: InkMap, { patchCells: n }: Sizes, seen: (column: numbe
       for (const dy of [-quarter, 0, quarter]) for (const dx of [-quarter, 0, quarter]) tryAt(left + dx, top + dy);
     }
   }
+}
+
+/**
+ * How few pieces a window on a code holds at least: its dark pieces, and the light ones the dark
+ * closes in. The modules of a code make many; the strokes of a large letter, or of two lines of
+ * large text set over each other, make one to five, though every line across them changes often.
+ */
+const minPieces = 6;
+
+/**
+ * The pieces of at least `speck` pixels in the window of side `s` pixels at `start` (lines `width`
+ * apart): its dark pieces, each of pixels joined side to side, and the light ones that do not reach
+ * its edge. `scratch` holds s × s entries.
+ */
+function piecesIn(dark: Uint8Array, start: number, width: number, s: number, speck: number, scratch: Int32Array): number {
+  scratch.fill(0);
+  const at = (i: number) => darkAt(dark, start + Math.floor(i / s) * width + (i % s));
+  const stack: number[] = [];
+  let pieces = 0;
+  for (let first = 0; first < s * s; first++) {
+    if (scratch[first]) continue;
+    const tone = at(first);
+    let open = false;
+    let size = 0;
+    scratch[first] = 1;
+    stack.push(first);
+    while (stack.length) {
+      const i = stack.pop()!;
+      size++;
+      const [x, y] = [i % s, Math.floor(i / s)];
+      if (x === 0 || y === 0 || x === s - 1 || y === s - 1) open = true;
+      for (const j of [x > 0 ? i - 1 : -1, x < s - 1 ? i + 1 : -1, y > 0 ? i - s : -1, y < s - 1 ? i + s : -1]) {
+        if (j >= 0 && !scratch[j] && at(j) === tone) {
+          scratch[j] = 1;
+          stack.push(j);
+        }
+      }
+    }
+    if ((tone || !open) && size >= speck) pieces++;
+  }
+  return pieces;
 }
 
 /** The lines along a side of a window of side `s` pixels that may be all dark or all light: an eighth. */

@@ -165,6 +165,16 @@ describe("findCodeSeeds on real symbols and logos", () => {
     expect(placements.filter(([x, y]) => seen((s) => s.picture(x - 20, y - 20, w, h, logo)))).toEqual([]);
   });
 
+  // Every line across a large letter changes between dark and light as often as across a code's
+  // modules, but the letter is one piece with one hole.
+  it.each<[string, (s: SheetRaster, x: number, y: number) => SheetRaster]>([
+    ["two letters O 0.4 inch tall set over each other", (s, x, y) => s.ring(x + 40, y + 40, 30, 6).ring(x + 70, y + 50, 30, 6)],
+    ["two letters O 0.35 inch tall set over each other", (s, x, y) => s.ring(x + 40, y + 40, 26, 5).ring(x + 66, y + 50, 26, 5)],
+    ["two bold letters O 0.55 inch tall set over each other", (s, x, y) => s.ring(x + 40, y + 40, 40, 8).ring(x + 80, y + 50, 40, 8)],
+  ])("sees no code in %s", (_, draw) => {
+    expect(placements.filter(([x, y]) => seen((s) => draw(s, x, y)))).toEqual([]);
+  });
+
   // Within a window of the logo's field and the text beside it, every line holds dark and light.
   it("sees no code where a coloured logo meets the large text set right beside it", () => {
     const logo = logoPicture(280, 140, "SHOP", [40, 90, 200], [255, 255, 255]);

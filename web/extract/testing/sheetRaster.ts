@@ -120,6 +120,17 @@ export class SheetRaster {
     return this;
   }
 
+  /** A ring of `stroke` pixels whose outer edge has radius `r` round (cx, cy), as a large letter O. */
+  ring(cx: number, cy: number, r: number, stroke: number): this {
+    for (let y = -r; y <= r; y++) {
+      const outer = Math.round(Math.sqrt(r * r - y * y));
+      const inner = Math.abs(y) < r - stroke ? Math.round(Math.sqrt((r - stroke) ** 2 - y * y)) : 0;
+      if (!inner) this.fill(cx - outer, cy + y, 2 * outer, 1);
+      else this.fill(cx - outer, cy + y, outer - inner, 1).fill(cx + inner, cy + y, outer - inner, 1);
+    }
+    return this;
+  }
+
   /** A frame of `line` pixels around a w × h rectangle. */
   frame(x: number, y: number, w: number, h: number, line = 2): this {
     return this.fill(x, y, w, line).fill(x, y + h - line, w, line).fill(x, y, line, h).fill(x + w - line, y, line, h);
