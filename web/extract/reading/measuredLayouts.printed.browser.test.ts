@@ -13,7 +13,10 @@ beforeAll(() => configurePdfEngine());
 const open: Record<string, string[]> = {
   // A carton label, no shipping label: the heading above its code prints too (see the search's table).
   l004: ["page without a code read"],
+  // Each label's page is right, but its second Code 128, of 0.36 or 0.42 pt modules, comes to
+  // 1.5–1.7 dots a module at 203 dpi: it reads on one page of the four.
   l018: ["label codes not read on a page of its own"],
+  // The instructions beside the label print too (see the search's table).
   l034: ["page without a code read"],
   // Its label image, stored sideways at 276 dpi, prints turned as the page shows it, but its Data
   // Matrix of 0.8 pt modules does not survive being taken down to 203 dpi.

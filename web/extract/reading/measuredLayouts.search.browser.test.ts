@@ -23,9 +23,9 @@ const open: Record<string, string[]> = {
   // across its lower edge where the dashes stop short, touching the label's frame: the label's
   // page takes the letter's foot.
   l027: ["element cut"],
-  // In the instructions beside the label, light letters in a dark box make a run of tall bars, and
-  // a dark block by text lines struck through with dashes looks like a code's modules: the
-  // instructions print on a page of their own.
+  // In the instructions beside the label, light letters in a dark box end in rows like a stacked
+  // code's start pattern, and a window over a text line by the edge of a dark block holds as much
+  // ink and as many pieces as a code's: the instructions print on a page of their own.
   l034: ["page without a code", "element cut"],
 };
 
