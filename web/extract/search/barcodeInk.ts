@@ -171,9 +171,9 @@ function findPatches(map: InkMap, { patchCells: n, speck }: Sizes, seen: (column
     if (rows.dark < 0.3 * s * s || rows.dark > 0.7 * s * s || rows.changes < 3 * s) return false;
     const columns = readLines(dark, start, 1, width, s);
     if (!columns) return "near";
-    return columns.changes >= 2 * s && piecesIn(dark, start, width, s, speck, scratch) >= minPieces;
+    return columns.changes >= 2 * s && holdsPieces(dark, start, width, s, speck, minPieces, scratch);
   };
-  const scratch = new Int32Array(s * s);
+  const scratch = pieceScratch(s);
   const tried = new Set<number>();
   const tryAt = (left: number, top: number) => {
     const key = top * map.columns + left;
@@ -198,38 +198,46 @@ function findPatches(map: InkMap, { patchCells: n, speck }: Sizes, seen: (column
  */
 const minPieces = 6;
 
+/** Room for reading the pieces of a window of s × s pixels: a mark for each pixel, and a stack. */
+interface PieceScratch {
+  marks: Uint8Array;
+  stack: Int32Array;
+}
+
+const pieceScratch = (s: number): PieceScratch => ({ marks: new Uint8Array(s * s), stack: new Int32Array(s * s) });
+
+/** A pixel's mark once its piece has been read; below it, the pixel's tone (1 dark, 0 light). */
+const read = 2;
+
 /**
- * The pieces of at least `speck` pixels in the window of side `s` pixels at `start` (lines `width`
- * apart): its dark pieces, each of pixels joined side to side, and the light ones that do not reach
- * its edge. `scratch` holds s × s entries.
+ * Whether the window of side `s` pixels at `start` (lines `width` apart) holds `enough` pieces of
+ * at least `speck` pixels: dark pieces, each of pixels joined side to side, and the light ones that
+ * do not reach its edge. Stops as soon as it has found them.
  */
-function piecesIn(dark: Uint8Array, start: number, width: number, s: number, speck: number, scratch: Int32Array): number {
-  scratch.fill(0);
-  const at = (i: number) => darkAt(dark, start + Math.floor(i / s) * width + (i % s));
-  const stack: number[] = [];
+function holdsPieces(dark: Uint8Array, start: number, width: number, s: number, speck: number, enough: number, { marks, stack }: PieceScratch): boolean {
+  for (let y = 0, i = 0; y < s; y++) for (let x = 0; x < s; x++, i++) marks[i] = darkAt(dark, start + y * width + x);
   let pieces = 0;
   for (let first = 0; first < s * s; first++) {
-    if (scratch[first]) continue;
-    const tone = at(first);
-    let open = false;
-    let size = 0;
-    scratch[first] = 1;
-    stack.push(first);
-    while (stack.length) {
-      const i = stack.pop()!;
+    if (marks[first] & read) continue;
+    const tone = marks[first];
+    let [open, size, top] = [false, 0, 0];
+    marks[first] |= read;
+    stack[top++] = first;
+    while (top) {
+      const i = stack[--top];
       size++;
-      const [x, y] = [i % s, Math.floor(i / s)];
-      if (x === 0 || y === 0 || x === s - 1 || y === s - 1) open = true;
-      for (const j of [x > 0 ? i - 1 : -1, x < s - 1 ? i + 1 : -1, y > 0 ? i - s : -1, y < s - 1 ? i + s : -1]) {
-        if (j >= 0 && !scratch[j] && at(j) === tone) {
-          scratch[j] = 1;
-          stack.push(j);
-        }
+      const x = i % s;
+      if (x === 0 || x === s - 1 || i < s || i >= s * s - s) open = true;
+      // The four pixels beside: a neighbour of the same tone not yet read joins the piece.
+      for (const j of [x > 0 ? i - 1 : -1, x < s - 1 ? i + 1 : -1, i >= s ? i - s : -1, i < s * s - s ? i + s : -1]) {
+        if (j < 0 || marks[j] !== tone) continue;
+        marks[j] |= read;
+        stack[top++] = j;
       }
     }
-    if ((tone || !open) && size >= speck) pieces++;
+    if ((tone || !open) && size >= speck && ++pieces >= enough) return true;
   }
-  return pieces;
+  return false;
 }
 
 /** The lines along a side of a window of side `s` pixels that may be all dark or all light: an eighth. */
