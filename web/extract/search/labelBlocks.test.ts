@@ -165,8 +165,8 @@ describe("findCodeSeeds on real symbols and logos", () => {
     expect(placements.filter(([x, y]) => seen((s) => s.picture(x - 20, y - 20, w, h, logo)))).toEqual([]);
   });
 
-  // Every line across a large letter changes between dark and light as often as across a code's
-  // modules, but the letter is one piece with one hole.
+  // Every line across large letters changes between dark and light as often as across a code's
+  // modules, but a letter is one piece round a hole or two, and two set over each other a few more.
   it.each<[string, (s: SheetRaster, x: number, y: number) => SheetRaster]>([
     ["two letters O 0.4 inch tall set over each other", (s, x, y) => s.ring(x + 40, y + 40, 30, 6).ring(x + 70, y + 50, 30, 6)],
     ["two letters O 0.35 inch tall set over each other", (s, x, y) => s.ring(x + 40, y + 40, 26, 5).ring(x + 66, y + 50, 26, 5)],
