@@ -276,6 +276,14 @@ describe("generated sheets", () => {
         { size: [4, 6], turned: true, framed: true, codes: ["pdf417", "qrcode"] },
       ],
     }],
+    ["a measured label on Letter landscape, crop marks at its corners, its two parts 0.28 inch apart", {
+      paper: "Letter", landscape: true, stamps: 0, alike: false, gapIn: 0.9, rowGapIn: 3, extras: ["logo", "logo"], cropMarks: true, serial: 8737,
+      labels: [
+        { size: [5.6305555555555555, 3.9069444444444437], turned: false, framed: false, codes: ["code128", "pdf417", "datamatrix"], template: 29 },
+        { size: [3.952777777777778, 5.873611111111112], turned: false, framed: true, codes: ["qrcode", "datamatrix"], template: 26 },
+        { size: [4, 6], turned: false, framed: false, codes: ["pdf417", "code128"] },
+      ],
+    }],
   ])("no label split or dropped: %s", async (_, spec) => {
     const sheet = await generateSheet(spec);
     const { pages, boxes } = await searchedPages(sheet);

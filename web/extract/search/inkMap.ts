@@ -2,6 +2,7 @@
 // running counts along the cell rows and down the cell columns, so that the ink of any row or
 // column of cells inside any rectangle is counted in one step; and which pixels are dark, for the
 // barcode test. Paper pixels, most of a page, cost one comparison each.
+import { leaveOutCropMarks } from "./cropMarks";
 import { findDashes } from "./dashedLines";
 import { findInkBounds, type InkBounds, visibilityThreshold } from "./inkBounds";
 import { inkThresholdOf } from "./paperLevel";
@@ -164,7 +165,7 @@ function leaveOutDashedLines(words: Int32Array, width: number, height: number, c
 /**
  * The ink map of an RGBA raster, with the ink test of the whitespace crop against the paper's
  * threshold (`paperInk`, read from the raster unless given). Given the raster's resolution, it
- * leaves dashed cut lines out of the ink.
+ * leaves dashed cut lines and crop marks out of the ink.
  */
 export function inkMap(rgba: Uint8ClampedArray | Uint8Array, width: number, height: number, pxPerInch?: number, paperInk?: number): InkMap {
   const columns = Math.ceil(width / cellSize);
@@ -178,6 +179,7 @@ export function inkMap(rgba: Uint8ClampedArray | Uint8Array, width: number, heig
   const ink = paperInk ?? inkThresholdOf(words);
   countInk(words, width, height, columns, inkCells, dark, ink);
   const dashCells = pxPerInch ? leaveOutDashedLines(words, width, height, columns, pxPerInch, inkCells, ink) : undefined;
+  if (pxPerInch) leaveOutCropMarks(inkCells, columns, rows, pxPerInch / cellSize);
   const dashSums = dashCells && { level: cornerSums(dashCells.level, columns, rows), upright: cornerSums(dashCells.upright, columns, rows) };
   const { along, down } = runningCounts(inkCells, columns, rows);
   const rowInk = (r: number, left: number, right: number) => along[r * (columns + 1) + right + 1] - along[r * (columns + 1) + left];
