@@ -4,7 +4,7 @@
 // white (printDots.ts).
 import { noContextMessage } from "../shared/canvas";
 import { fitOnLabel, type Size } from "../shared/labelFit";
-import { timeSlices } from "../shared/nextTask";
+import { inStretches, timeSlices } from "../shared/nextTask";
 import type { PrinterDpi } from "../shared/types";
 import { bilevelPngUrl } from "./bilevelPng";
 import { type Bilevel, blankBilevel, BoxFilter, cutRows, dotGrid, greyLevelsInto, hasBlackDots, stretchedToInk } from "./printDots";
@@ -24,33 +24,25 @@ const rowsAtOnce = 128;
 /** Pixels turned to grey, or summed into the dots, at a time: a few milliseconds' work. */
 const pixelsAtOnce = 1 << 20;
 
-/** `work(from, to)` over `length` items, `band` at a time, pausing as `pause` says. */
-async function inBands(length: number, band: number, pause: Pause, work: (from: number, to: number) => void): Promise<void> {
-  for (let from = 0; from < length; from += band) {
-    await pause();
-    work(from, Math.min(length, from + band));
-  }
-}
-
 /** The grey levels cut to dots. */
 async function toDots(grey: Uint8ClampedArray, width: number, height: number, pause: Pause): Promise<Bilevel> {
   const image = blankBilevel(width, height);
-  await inBands(height, rowsAtOnce, pause, (from, to) => cutRows(grey, image, from, to));
+  await inStretches(height, rowsAtOnce, (from, to) => cutRows(grey, image, from, to), { pause });
   return image;
 }
 
 /** The grey levels of `count` RGBA pixels. */
 async function greyLevels(rgba: Uint8ClampedArray, count: number, pause: Pause): Promise<Uint8ClampedArray> {
   const grey = new Uint8ClampedArray(count);
-  await inBands(count, pixelsAtOnce, pause, (from, to) => greyLevelsInto(rgba, grey, from, to));
+  await inStretches(count, pixelsAtOnce, (from, to) => greyLevelsInto(rgba, grey, from, to), { pause });
   return grey;
 }
 
 /** A grey raster averaged into the dots, each pass a band of rows at a time. */
 async function averagedIntoDots(grey: Uint8ClampedArray, width: number, height: number, grid: Size, place: { x: number; y: number; scale: number }, pause: Pause): Promise<Uint8ClampedArray> {
   const filter = new BoxFilter(grey, width, height, grid, place);
-  await inBands(height, Math.ceil(pixelsAtOnce / grid.width), pause, (from, to) => filter.sumRows(from, to));
-  await inBands(grid.height, Math.ceil(pixelsAtOnce / grid.width / 4), pause, (from, to) => filter.averageDots(from, to));
+  await inStretches(height, Math.ceil(pixelsAtOnce / grid.width), (from, to) => filter.sumRows(from, to), { pause });
+  await inStretches(grid.height, Math.ceil(pixelsAtOnce / grid.width / 4), (from, to) => filter.averageDots(from, to), { pause });
   return filter.out;
 }
 

@@ -4,14 +4,19 @@
 export const nextTask = () => new Promise<void>((resolve) => setTimeout(resolve));
 
 /**
- * Calls `read(from, to)` over `length` bytes a stretch of `stretch` at a time, the page answering
- * between stretches; stops early once `signal` is aborted. Whether it read to the end.
+ * Calls `read(from, to)` over `length` items a stretch of `stretch` at a time, `to` at most
+ * `length`; before each stretch it awaits `pause` when given (a `timeSlices` clock), else the page
+ * answers between stretches. Stops early once `signal` is aborted. Whether it read to the end.
  */
-export async function inStretches(length: number, stretch: number, read: (from: number, to: number) => void, signal?: AbortSignal): Promise<boolean> {
+export async function inStretches(
+  length: number, stretch: number, read: (from: number, to: number) => void,
+  { signal, pause }: { signal?: AbortSignal; pause?: () => Promise<void> } = {},
+): Promise<boolean> {
   for (let from = 0; from < length; from += stretch) {
-    if (from > 0) await nextTask();
+    if (pause) await pause();
+    else if (from > 0) await nextTask();
     if (signal?.aborted) return false;
-    read(from, from + stretch);
+    read(from, Math.min(length, from + stretch));
   }
   return true;
 }

@@ -53,7 +53,7 @@ async function indirectObject(bytes: Uint8Array, object: number, generation: num
         break;
       }
     }
-  }, signal);
+  }, { signal });
   return last >= 0 ? objectAt(bytes, last + head.length) : undefined;
 }
 

@@ -93,7 +93,7 @@ async function unpackedBytes(bytes: Uint8Array, stream: PackedStream, limit: num
  */
 export async function unpacksTooLarge(bytes: Uint8Array, signal: AbortSignal, limit = largestUnpackedBytes, fileLimit = largestFileUnpackedBytes): Promise<boolean> {
   const scan = new PackedStreamScan(bytes);
-  if (!(await inStretches(bytes.length, scanStretch, (from, to) => scan.read(from, to), signal))) return false;
+  if (!(await inStretches(bytes.length, scanStretch, (from, to) => scan.read(from, to), { signal }))) return false;
   const lock = scan.streams.length ? await emptyPasswordLock(bytes, scan.encryptAt, signal) : undefined;
   let total = 0;
   for (const stream of scan.streams) {

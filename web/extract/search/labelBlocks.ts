@@ -180,9 +180,9 @@ function cutDominant(search: BlockSearch, work: Work, block: InkBounds): { direc
 
 /**
  * The block cut along one direction at its dominant gutters of that direction and at those holding
- * a cut line, a piece whose own widest gutter runs the same way giving its pieces in its place (so that runs of neighbours can be
- * weighed across gutters of any width); and the ink (thin rules and cut lines) in the gutter after
- * each piece.
+ * a cut line, a piece whose own widest gutter runs the same way giving its pieces in its place (so
+ * that runs of neighbours can be weighed across gutters of any width); and the ink (thin rules and
+ * cut lines) in the gutter after each piece.
  */
 interface Split {
   direction: Direction;
