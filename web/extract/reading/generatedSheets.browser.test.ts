@@ -284,6 +284,10 @@ describe("generated sheets", () => {
         { size: [4, 6], turned: false, framed: false, codes: ["pdf417", "code128"] },
       ],
     }],
+    ["a measured label turned on Letter landscape, its two coded parts 0.36 inch apart, instructions beside its upper part", {
+      paper: "Letter", landscape: true, stamps: 0, alike: true, gapIn: 0, rowGapIn: 0.2, extras: ["instructions", "logo", "receipt"], cropMarks: false, serial: 2161,
+      labels: [{ size: [5.6305555555555555, 3.9069444444444437], turned: true, framed: false, codes: ["qrcode", "pdf417", "datamatrix"], template: 29 }],
+    }],
   ])("no label split or dropped: %s", async (_, spec) => {
     const sheet = await generateSheet(spec);
     const { pages, boxes } = await searchedPages(sheet);

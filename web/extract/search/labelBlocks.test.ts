@@ -230,6 +230,11 @@ describe("findLabelBlocks", () => {
     ["four labels at two thirds of A6 in a grid on Letter", () =>
       new SheetRaster(1224, 1584).label(60, 60, 389, 547).label(640, 60, 389, 547).label(60, 760, 389, 547).label(640, 760, 389, 547),
       [[60, 60], [640, 60], [60, 760], [640, 760]]],
+    ["an unframed label in two coded parts, its inner blank band a little wider than the gaps inside them, instructions beside: one label", () =>
+      // The band is 52 px; the gap inside the lower part 43 px, the gutter to the instructions 60 px.
+      new SheetRaster(1584, 1224).text(60, 60, 540, 5).matrix(60, 175, 60, 5).bars(300, 175, 60, 300)
+        .text(60, 527, 540, 2).bars(100, 600, 60, 230).text(660, 60, 500, 15),
+      [[60, 60]]],
     ["an unframed label whose two halves each hold a code, one half too small to be a label: one label", () =>
       new SheetRaster(1191, 1684).text(40, 40, 500, 6).matrix(360, 40, 30, 5).bars(60, 200, 40, 180)
         .text(40, 480, 500, 3).bars(60, 540, 50, 100).text(40, 660, 300, 2),

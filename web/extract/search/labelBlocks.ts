@@ -51,6 +51,12 @@ export const closeInkIn = 2 * minGutterIn;
 const closeCells = (search: { cellsPerInch: number }) => Math.ceil(closeInkIn * search.cellsPerInch);
 /** How far a label smaller than 2 × 3 inches stands from its neighbours, in inches, unless its own gaps are narrower. */
 export const smallLabelGapIn = 1 / 4;
+/**
+ * Neighbouring labels that together fit a label stock are parted only where the band between them
+ * is at least this many times as wide as the widest gutter the same way inside either, or where a
+ * cut line, a frame or a shared template parts them.
+ */
+export const partingGapShare = 1.5;
 /** The work a search may do, in lines of cells read and blocks weighed: far more than any real sheet needs. */
 export const searchBudget = 4_000_000;
 
@@ -248,6 +254,8 @@ function splitsOf(search: Pass, work: Work, block: InkBounds): Split[] {
 interface Choice {
   covered: number;
   stock: number;
+  /** Neighbouring labels that together fit a label stock, parted with nothing to show they are two. */
+  parted: number;
   /** Labels made of pieces set corner to corner, none of them across a gutter from another. */
   scattered: number;
   labels: InkBounds[];
@@ -255,7 +263,7 @@ interface Choice {
   holdsFramed?: boolean;
 }
 
-const none: Choice = { covered: 0, stock: 0, scattered: 0, labels: [] };
+const none: Choice = { covered: 0, stock: 0, parted: 0, scattered: 0, labels: [] };
 
 /**
  * The one scoring of the choices a block offers: named terms, heaviest first, each deciding only
@@ -266,6 +274,10 @@ const none: Choice = { covered: 0, stock: 0, scattered: 0, labels: [] };
 const choiceTerms: readonly { name: string; score: (choice: Choice) => number }[] = [
   // Barcode ink covered by the labels: a code left out prints the sheet whole.
   { name: "codes covered", score: (c) => c.covered },
+  // Labels parted without evidence, counted against: a label's inner blank band may be wider than
+  // the gutter to its neighbour, and half a label is of no use where a label with a little of its
+  // neighbour still is.
+  { name: "parted labels", score: (c) => -c.parted },
   // Labels: two small labels side by side may together have a stock's size, and a sheet's
   // labels taken as one print too small to read.
   { name: "labels", score: (c) => c.labels.length },
@@ -287,6 +299,7 @@ function isBetter(a: Choice, b: Choice): number {
 const joined = (a: Choice, b: Choice): Choice => ({
   covered: a.covered + b.covered,
   stock: a.stock + b.stock,
+  parted: a.parted + b.parted,
   scattered: a.scattered + b.scattered,
   labels: [...a.labels, ...b.labels],
 });
@@ -299,7 +312,7 @@ const joined = (a: Choice, b: Choice): Choice => ({
 function asLabel(search: Pass, block: InkBounds, smallest = search.smallest): Choice | undefined {
   const covered = search.codes.inside(block);
   if (!covered || isSmallerThan(block, smallest, search.cellsPerInch) || !fitsHalfSheet(block, search.map)) return undefined;
-  return { covered, stock: isLabelSized(block, search.cellsPerInch) ? 1 : 0, scattered: 0, labels: [block] };
+  return { covered, stock: isLabelSized(block, search.cellsPerInch) ? 1 : 0, parted: 0, scattered: 0, labels: [block] };
 }
 
 /** Whether a block tight to its ink is framed: a line of ink runs along nearly every cell of each of its edges. */
@@ -330,6 +343,29 @@ function linedUp(direction: Direction, pieces: InkBounds[]): boolean {
     [low, high] = [Math.min(low, piece[from]), Math.max(high, piece[to])];
   }
   return true;
+}
+
+/**
+ * Whether labels `a` and then `b`, cut apart along `direction`, could be one label parted without
+ * evidence: one of them, with the part of the other across from it spanning it the whole way (a
+ * label's parts share its margins), has a label stock's size; they are not copies of one
+ * template; and the band between them is not clearly wider than every gutter the same way inside
+ * either. (Cut lines and frames are the caller's to weigh.)
+ */
+function partedWithoutEvidence(search: BlockSearch, work: Work, direction: Direction, a: InkBounds, b: InkBounds): boolean {
+  const { map, cellsPerInch } = search;
+  const [from, to] = direction === "rows" ? (["left", "right"] as const) : (["top", "bottom"] as const);
+  const close = closeCells(search);
+  // `y` with the part of `x` across from it, when that part spans `y` the whole way across.
+  const together = (x: InkBounds, y: InkBounds) => {
+    const part = x[from] <= y[to] && y[from] <= x[to] ? map.tighten({ ...x, [from]: Math.max(x[from], y[from]), [to]: Math.min(x[to], y[to]) }) : undefined;
+    return part && part[from] <= y[from] + close && part[to] >= y[to] - close ? union(part, y) : undefined;
+  };
+  if (![together(a, b), together(b, a)].some((block) => block && isLabelSized(block, cellsPerInch))) return false;
+  if (areAlike([a, b]) && lookAlike(map, [a, b])) return false;
+  const band = direction === "rows" ? b.top - a.bottom - 1 : b.left - a.right - 1;
+  const inner = Math.max(...[a, b].map((x) => gutters(search, work, x, direction)[0]).map((g) => (g ? width(g) : 0)));
+  return band < partingGapShare * inner;
 }
 
 /**
@@ -416,12 +452,20 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
       const own = choose(search, work, piece, weighed);
       const smallAlone = own.labels.length === 1 && sameBlock(own.labels[0], piece) && !framedLabels[s][i - 1] &&
         isSmallerThan(piece, smallestLabelIn, search.cellsPerInch);
-      let bestHere = joined(best[i - 1], smallAlone && !standsClear(i - 1, i - 1, widestGutter(search, work, piece)) ? none : own);
+      // Labels from piece `j` on joined to the best before it, counted as parted when the last
+      // label before and the first after may be one label and no cut line or frame parts them.
+      const joinedAt = (j: number, next: Choice): Choice => {
+        const sum = joined(best[j], next);
+        const [a, b] = [best[j].labels[best[j].labels.length - 1], next.labels[0]];
+        if (!a || !b || cutLines[j - 1] || framed[j - 1] || framed[j] || !partedWithoutEvidence(search, work, direction, a, b)) return sum;
+        return { ...sum, parted: sum.parted + 1 };
+      };
+      let bestHere = joinedAt(i - 1, smallAlone && !standsClear(i - 1, i - 1, widestGutter(search, work, piece)) ? none : own);
       // A piece beside a cut line is a label when its ink falls a little short of the smallest,
       // unless it holds a framed label and more.
       const byCutLine = cutLines[i - 2] || cutLines[i - 1];
       const cutOut = byCutLine && (!framed[i - 1] || framedLabels[s][i - 1]) ? weighedAsLabel(search, work, pieces[i - 1], cutLabelIn) : undefined;
-      if (cutOut && isBetter(joined(best[i - 1], cutOut), bestHere) > 0) bestHere = joined(best[i - 1], cutOut);
+      if (cutOut && isBetter(joinedAt(i - 1, cutOut), bestHere) > 0) bestHere = joinedAt(i - 1, cutOut);
       // Runs of two or more pieces ending at piece i − 1, while they could still be a label.
       let run = pieces[i - 1];
       let narrowest = Infinity;
@@ -452,7 +496,7 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
           ? choose(search, work, run, weighed) : undefined;
         const taken = inside && (inside.labels.length > 1 || !label) && (!label || isBetter(inside, label) > 0) ? inside : label;
         if (taken) {
-          const candidate = joined(best[j], taken);
+          const candidate = joinedAt(j, taken);
           if (isBetter(candidate, bestHere) > 0) bestHere = candidate;
         }
       }
