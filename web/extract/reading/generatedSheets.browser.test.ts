@@ -294,8 +294,15 @@ describe("generated sheets", () => {
     expect(faultsOf(sheet, pages, boxes).filter((fault) => fault === "label split" || fault === "label dropped")).toEqual([]);
   });
 
-  // Sheets with measured labels whose label once lost part of itself, kept so that each label prints whole.
+  // Sheets with measured labels whose label once lost part of itself, or the sheet printed whole, kept so that each label prints whole.
   it.each<[string, SheetSpec]>([
+    ["a measured label turned on A4 landscape, a solid dark block between its codes, a framed label beside it", {
+      paper: "A4", landscape: true, stamps: 0, alike: false, gapIn: 1.1, rowGapIn: 0, extras: ["slip", "slip"], cropMarks: true, serial: 4255,
+      labels: [
+        { size: [2.9, 3.8], turned: true, framed: true, codes: ["pdf417"] },
+        { size: [6.207611336032389, 4.2], turned: true, framed: false, codes: ["code128", "qrcode"], template: 7 },
+      ],
+    }],
     ["a measured label on Letter, its two-line heading 1 inch above its code and 0.2 inch under a framed label", {
       paper: "Letter", landscape: false, stamps: 0, alike: false, gapIn: 0.4, rowGapIn: 0.1, extras: [], cropMarks: false, serial: 4415,
       labels: [

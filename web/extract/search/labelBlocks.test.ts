@@ -235,6 +235,10 @@ describe("findLabelBlocks", () => {
       new SheetRaster(1584, 1224).text(60, 60, 540, 5).matrix(60, 175, 60, 5).bars(300, 175, 60, 300)
         .text(60, 527, 540, 2).bars(100, 600, 60, 230).text(660, 60, 500, 15),
       [[60, 60]]],
+    ["an unframed label holding a solid dark block between its codes, beside a framed label: two labels, the block no frame", () =>
+      new SheetRaster(1684, 1191).label(40, 40, 500, 400).text(700, 40, 560, 4).bars(720, 120, 60, 200).fill(1100, 360, 130, 45)
+        .bars(720, 450, 60, 200).text(700, 690, 560, 8),
+      [[40, 40], [700, 40]]],
     ["an unframed label whose two halves each hold a code, one half too small to be a label: one label", () =>
       new SheetRaster(1191, 1684).text(40, 40, 500, 6).matrix(360, 40, 30, 5).bars(60, 200, 40, 180)
         .text(40, 480, 500, 3).bars(60, 540, 50, 100).text(40, 660, 300, 2),

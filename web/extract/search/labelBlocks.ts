@@ -315,19 +315,24 @@ function asLabel(search: Pass, block: InkBounds, smallest = search.smallest): Ch
   return { covered, stock: isLabelSized(block, search.cellsPerInch) ? 1 : 0, parted: 0, scattered: 0, labels: [block] };
 }
 
-/** Whether a block tight to its ink is framed: a line of ink runs along nearly every cell of each of its edges. */
+/**
+ * Whether a block tight to its ink is framed: a line of ink runs along nearly every cell of each of
+ * its edges, and its middle row or column has blank inside (a solid dark block is no frame).
+ */
 function isFramed(search: BlockSearch, work: Work, { left, top, right, bottom }: InkBounds): boolean {
   const [w, h] = [right - left + 1, bottom - top + 1];
   if (w < 8 || h < 8) return false;
-  work.spend(2 * (w + h));
+  work.spend(3 * (w + h));
   const inked = (cells: number, at: (k: number) => number) => {
     let n = 0;
     for (let k = 0; k < cells; k++) if (at(k) > 0) n++;
-    return n >= framedShare * cells;
+    return n;
   };
   const { map } = search;
-  return inked(w, (k) => map.inkInCell(left + k, top)) && inked(w, (k) => map.inkInCell(left + k, bottom)) &&
-    inked(h, (k) => map.inkInCell(left, top + k)) && inked(h, (k) => map.inkInCell(right, top + k));
+  const [middleRow, middleColumn] = [(top + bottom) >> 1, (left + right) >> 1];
+  return inked(w, (k) => map.inkInCell(left + k, top)) >= framedShare * w && inked(w, (k) => map.inkInCell(left + k, bottom)) >= framedShare * w &&
+    inked(h, (k) => map.inkInCell(left, top + k)) >= framedShare * h && inked(h, (k) => map.inkInCell(right, top + k)) >= framedShare * h &&
+    (inked(w, (k) => map.inkInCell(left + k, middleRow)) < w || inked(h, (k) => map.inkInCell(middleColumn, top + k)) < h);
 }
 
 /**
@@ -346,13 +351,14 @@ function linedUp(direction: Direction, pieces: InkBounds[]): boolean {
 }
 
 /**
- * Whether labels `a` and then `b`, cut apart along `direction`, could be one label parted without
+ * Whether labels `a` and then `b`, cut apart along `direction` with `band` blank lines between them
+ * at the narrowest, could be one label parted without
  * evidence: one of them, with the part of the other across from it spanning it the whole way (a
  * label's parts share its margins), has a label stock's size; they are not copies of one
  * template; and the band between them is not clearly wider than every gutter the same way inside
  * either. (Cut lines and frames are the caller's to weigh.)
  */
-function partedWithoutEvidence(search: BlockSearch, work: Work, direction: Direction, a: InkBounds, b: InkBounds): boolean {
+function partedWithoutEvidence(search: BlockSearch, work: Work, direction: Direction, a: InkBounds, b: InkBounds, band: number): boolean {
   const { map, cellsPerInch } = search;
   const [from, to] = direction === "rows" ? (["left", "right"] as const) : (["top", "bottom"] as const);
   const close = closeCells(search);
@@ -363,7 +369,6 @@ function partedWithoutEvidence(search: BlockSearch, work: Work, direction: Direc
   };
   if (![together(a, b), together(b, a)].some((block) => block && isLabelSized(block, cellsPerInch))) return false;
   if (areAlike([a, b]) && lookAlike(map, [a, b])) return false;
-  const band = direction === "rows" ? b.top - a.bottom - 1 : b.left - a.right - 1;
   const inner = Math.max(...[a, b].map((x) => gutters(search, work, x, direction)[0]).map((g) => (g ? width(g) : 0)));
   return band < partingGapShare * inner;
 }
@@ -454,11 +459,15 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
         isSmallerThan(piece, smallestLabelIn, search.cellsPerInch);
       // Labels from piece `j` on joined to the best before it, counted as parted when the last
       // label before and the first after may be one label and no cut line or frame parts them.
+      // Pieces left out between them count as the ink they are: the band is the narrowest gap.
       const joinedAt = (j: number, next: Choice): Choice => {
         const sum = joined(best[j], next);
         const [a, b] = [best[j].labels[best[j].labels.length - 1], next.labels[0]];
-        if (!a || !b || cutLines[j - 1] || framed[j - 1] || framed[j] || !partedWithoutEvidence(search, work, direction, a, b)) return sum;
-        return { ...sum, parted: sum.parted + 1 };
+        if (!a || !b || cutLines[j - 1] || framed[j - 1] || framed[j]) return sum;
+        let last = j - 1;
+        while (last > 0 && (direction === "rows" ? pieces[last].top > a.bottom : pieces[last].left > a.right)) last--;
+        const band = Math.min(...gaps.slice(last, j));
+        return partedWithoutEvidence(search, work, direction, a, b, band) ? { ...sum, parted: sum.parted + 1 } : sum;
       };
       let bestHere = joinedAt(i - 1, smallAlone && !standsClear(i - 1, i - 1, widestGutter(search, work, piece)) ? none : own);
       // A piece beside a cut line is a label when its ink falls a little short of the smallest,
