@@ -296,6 +296,17 @@ describe("generated sheets", () => {
 
   // Sheets with measured labels whose label once lost part of itself, or the sheet printed whole, kept so that each label prints whole.
   it.each<[string, SheetSpec]>([
+    ["six labels on A4, two small unframed ones stacked 0.58 inch apart in a column 1.9 inches wide", {
+      paper: "A4", landscape: false, stamps: 0, alike: true, gapIn: 0, rowGapIn: 0.2, extras: [], cropMarks: true, serial: 2,
+      labels: [
+        { size: [2.1, 3.2], turned: false, framed: false, codes: ["datamatrix", "pdf417"] },
+        { size: [3.6, 4.32], turned: true, framed: true, codes: ["datamatrix", "code128", "qrcode"] },
+        { size: [2.3, 5.7], turned: false, framed: false, codes: ["datamatrix"] },
+        { size: [4, 6], turned: true, framed: true, codes: ["datamatrix", "qrcode"] },
+        { size: [4, 6], turned: false, framed: true, codes: ["code128", "pdf417", "datamatrix"] },
+        { size: [3.1, 5.8], turned: false, framed: false, codes: ["qrcode", "pdf417"] },
+      ],
+    }],
     ["a measured label turned on A4 landscape, a solid dark block between its codes, a framed label beside it", {
       paper: "A4", landscape: true, stamps: 0, alike: false, gapIn: 1.1, rowGapIn: 0, extras: ["slip", "slip"], cropMarks: true, serial: 4255,
       labels: [

@@ -35,6 +35,9 @@ describe("labels made whole", () => {
       for (let y = 60; y < 640; y += 16) s.fill(60 + 346 + 24, y, 2, 8);
       return s;
     }, 2],
+    ["two small unframed labels stacked 0.55 in apart in a column 1.7 in wide: two labels, too narrow to be one", () =>
+      new SheetRaster(1191, 1684).text(60, 60, 250, 4).matrix(60, 300, 24, 5).text(60, 500, 250, 4).matrix(60, 700, 24, 5)
+        .bars(60, 860, 30, 60), 2],
     ["two framed labels 0.35 in apart: two labels", () => new SheetRaster(1191, 1684).label(40, 40, 420, 600).label(510, 40, 420, 600), 2],
   ])("%s", (_, sheet, count) => {
     expect(labelsOn(sheet())).toHaveLength(count);

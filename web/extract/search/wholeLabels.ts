@@ -41,6 +41,12 @@ export const wholeLabelOptions = {
    * address and codes parted there. Labels stacked on a sheet stand 0.4 in apart and more.
    */
   codeStackIn: 0.3,
+  /**
+   * Two labels joined keep a label's proportions, their long side at most this many times their
+   * short side: express labels of 3.6 × 7.1 in are 2; two small labels stacked in a column, 1.8 in
+   * wide and 6.2 in long together, are 3.4.
+   */
+  longestAspect: 2.5,
 } as const;
 
 export interface WholeLabelSearch {
@@ -307,7 +313,9 @@ class Joiner {
     // would take it past a stock is a small label of its own, stacked close to it.
     if (bothLabels) {
       const stacked = gap <= this.cells(wholeLabelOptions.codeStackIn) && (line === "spans" || this.lineUp(b, a, across) === "spans");
-      return (line === "aligned" || stacked) && (this.withinStock(joined) || !this.smallBesideStock(a, b)) ? joined : undefined;
+      const [short, long] = sides(joined);
+      return (line === "aligned" || stacked) && (this.withinStock(joined) || !this.smallBesideStock(a, b)) &&
+        long <= wholeLabelOptions.longestAspect * short ? joined : undefined;
     }
     // A far blob in the label's own column or row, the whole within a stock: text set apart by a
     // blank band of an inch or more.
