@@ -126,7 +126,7 @@ export class PackedStreamScan {
       this.floor = start;
       if (head < 0) continue;
       const found = filtersOf(latin1.decode(bytes.subarray(head, i)));
-      const end = this.endOf(start, found.length);
+      const { end, dataEnd } = this.endOf(start, found.length);
       if (end < 0) return;
       this.skipTo = end;
       this.floor = end;
@@ -134,24 +134,26 @@ export class PackedStreamScan {
       if (found.layers.length && !found.image) {
         const object = objectNumberBefore(bytes, head);
         const { layers, earlyChange, crossReference } = found;
-        this.streams.push({ start, end: trimmed(bytes, start, end), layers, earlyChange, crossReference, ...(object && { object }) });
+        this.streams.push({ start, end: dataEnd, layers, earlyChange, crossReference, ...(object && { object }) });
       }
     }
   }
 
   /**
-   * Where the "endstream" after `start` begins: past the stated length, when the keyword stands
-   * there (a large image's data is not read); else the first after `start`; -1 when the file ends first.
+   * Where the "endstream" after `start` begins (`end`) and where the data ends: past the stated
+   * length, when the keyword stands there (a large image's data is not read), the data being
+   * exactly that long; else the first keyword after `start`, the line end before it left off;
+   * -1 when the file ends first.
    */
-  private endOf(start: number, length?: number): number {
+  private endOf(start: number, length?: number): { end: number; dataEnd: number } {
     const { bytes } = this;
     if (length !== undefined) {
       let at = start + length;
       while (at < bytes.length && isWhite(bytes[at]) && at < start + length + 2) at++;
-      if (wordAt(bytes, at, endWord)) return at;
+      if (wordAt(bytes, at, endWord)) return { end: at, dataEnd: start + length };
     }
-    for (let i = start; i + endWord.length <= bytes.length; i++) if (bytes[i] === 0x65 && wordAt(bytes, i, endWord)) return i;
-    return -1;
+    for (let i = start; i + endWord.length <= bytes.length; i++) if (bytes[i] === 0x65 && wordAt(bytes, i, endWord)) return { end: i, dataEnd: trimmed(bytes, start, i) };
+    return { end: -1, dataEnd: -1 };
   }
 }
 

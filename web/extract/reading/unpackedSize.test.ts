@@ -40,6 +40,8 @@ describe("streams that could unpack to more than they hold", () => {
       [`<< /Filter /LZWDecode /DecodeParms << /EarlyChange 0 >> /Length ${data.length} >>`, data],
       [`<< /Filter [/RL] /Length ${data.length} >>`, data],
     ], [["base85 flate", data.length], ["lzw (codes widened late)", data.length], ["runs", data.length]]],
+    // Data that ends in a carriage return or line feed (a cipher's last byte, say) keeps it when the length is stated.
+    ["data ending in a carriage return, its length stated", [["<< /Filter /FlateDecode /Length 5 >>", Buffer.from("abcd\r")]], [["flate", 5]]],
     ["an image's filter in the chain", [[`<< /Filter [/FlateDecode /DCTDecode] /Length ${data.length} >>`, data]], []],
     ["not packed", [["<< /Length 15 >>", Buffer.from("0 0 m 10 10 l S")]], []],
     ["a dictionary of 100 KB", [[`<< /Filter /FlateDecode /Note (${"x".repeat(100_000)}) /Length ${data.length} >>`, data]], [["flate", data.length]]],
