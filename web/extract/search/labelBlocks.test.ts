@@ -239,6 +239,9 @@ describe("findLabelBlocks", () => {
       new SheetRaster(1684, 1191).label(40, 40, 500, 400).text(700, 40, 560, 4).bars(720, 120, 60, 200).fill(1100, 360, 130, 45)
         .bars(720, 450, 60, 200).text(700, 690, 560, 8),
       [[40, 40], [700, 40]]],
+    ["a small unframed label of three coded columns 0.17 inch from a framed label: two labels, the frame its edge", () =>
+      new SheetRaster(1224, 1584).matrix(60, 760, 24, 5).bars(210, 700, 30, 260).bars(360, 700, 30, 260).label(505, 640, 560, 840),
+      [[60, 700], [505, 640]]],
     ["an unframed label whose two halves each hold a code, one half too small to be a label: one label", () =>
       new SheetRaster(1191, 1684).text(40, 40, 500, 6).matrix(360, 40, 30, 5).bars(60, 200, 40, 180)
         .text(40, 480, 500, 3).bars(60, 540, 50, 100).text(40, 660, 300, 2),

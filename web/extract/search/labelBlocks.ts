@@ -419,10 +419,11 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
     // Whether the gap after piece `end` is the block's edge or a dashed cut line.
     const bounded = (end: number) => end < 0 || end >= gaps.length || cutLines[end];
     // A run of three or more pieces stands apart when each of its ends is the block's edge, a
-    // dashed cut line, or a gutter clearly wider than the narrowest inside it and wider than
-    // `closeInkIn`: a stretch of a table's rows, alike or alternating in their gutters, is no label.
-    const endsApart = (end: number, narrowest: number) =>
-      bounded(end) || gaps[end] > Math.max(close, narrowest + Math.max(1, narrowest / 4));
+    // dashed cut line, a framed label, or a gutter clearly wider than the narrowest inside it and
+    // wider than `closeInkIn`: a stretch of a table's rows, alike or alternating in their gutters,
+    // is no label.
+    const endsApart = (end: number, across: number, narrowest: number) =>
+      bounded(end) || framedLabels[s][across] || gaps[end] > Math.max(close, narrowest + Math.max(1, narrowest / 4));
     // A run of two pieces ends past a gutter wider than `closeInkIn`, at the block's edge, a cut
     // line or a framed label: ink nearer than that is its own (a turned address's next line).
     const edgeOf = (end: number, across: number) => bounded(end) || framedLabels[s][across] || gaps[end] > close;
@@ -493,7 +494,7 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
         if (along(run) > pageShort || (framedIn && along(run) > longestLabel)) break;
         if (j === 0 && i === pieces.length) break; // the block itself, weighed apart
         const small = isSmallerThan(run, smallestLabelIn, search.cellsPerInch);
-        const apart = (i - j < 3 ? edgeOf(j - 1, j - 1) && edgeOf(i - 1, i) : endsApart(j - 1, narrowest) && endsApart(i - 1, narrowest)) &&
+        const apart = (i - j < 3 ? edgeOf(j - 1, j - 1) && edgeOf(i - 1, i) : endsApart(j - 1, j - 1, narrowest) && endsApart(i - 1, i, narrowest)) &&
           !clings(j, j - 1, j, widest) && !clings(i - 1, i - 1, i - 2, widest) && (!small || standsClear(j, i - 1, widest));
         const label = !apart || framedIn ? undefined : weighedAsLabel(search, work, run, cutLines[j - 1] || cutLines[i - 1] ? cutLabelIn : search.smallest);
         // Labels side by side across the run (their addresses in one piece, their codes in the
