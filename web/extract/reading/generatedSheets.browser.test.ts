@@ -288,6 +288,16 @@ describe("generated sheets", () => {
       paper: "Letter", landscape: true, stamps: 0, alike: true, gapIn: 0, rowGapIn: 0.2, extras: ["instructions", "logo", "receipt"], cropMarks: false, serial: 2161,
       labels: [{ size: [5.6305555555555555, 3.9069444444444437], turned: true, framed: false, codes: ["qrcode", "pdf417", "datamatrix"], template: 29 }],
     }],
+    ["a framed measured label turned on A4, its large Code 128 on its side 0.08 inch inside the frame", {
+      paper: "A4", landscape: false, stamps: 0, alike: true, gapIn: 0, rowGapIn: 0.5, extras: ["logo"], cropMarks: true, serial: 6814,
+      labels: [
+        { size: [4.2, 5.4251561106155215], turned: true, framed: true, codes: ["datamatrix", "code128", "pdf417"], template: 6 },
+        { size: [4, 6], turned: false, framed: false, codes: ["pdf417"] },
+        { size: [3.952777777777778, 5.873611111111112], turned: true, framed: true, codes: ["qrcode", "code128", "datamatrix"], template: 26 },
+        { size: [3.6, 5.9], turned: false, framed: false, codes: ["pdf417", "qrcode", "code128"] },
+        { size: [3.7861111111111105, 3.633333333333333], turned: false, framed: true, codes: ["code128"], template: 23 },
+      ],
+    }],
   ])("no label split or dropped: %s", async (_, spec) => {
     const sheet = await generateSheet(spec);
     const { pages, boxes } = await searchedPages(sheet);

@@ -108,12 +108,13 @@ function findBars(dark: Uint8Array, { across, lines, stepU, stepV }: Lines, { ta
     const back = v - (tall >> 1);
     runsOfBars(bars, widest, () => true, (u) => seen(u, back));
     // A code printed large has elements past `widest`; text in large letters has strokes alike
-    // in width, while a code's bars come in widths one to four modules apart.
+    // in width, while a code's bars come in widths one to four modules apart. The run's first and
+    // last bar are left out of the widths: a frame or rule standing close by joins the run there.
     runsOfBars(bars, widestLarge, (from, to) => {
       let [thinBar, thickBar, thinnest, thickest] = [Infinity, 0, Infinity, 0];
-      for (let k = from; k < to; k++) {
+      for (let k = from + 1; k < to - 1; k++) {
         const bar = bars[2 * k + 1] - bars[2 * k];
-        const gap = k + 1 < to ? bars[2 * k + 2] - bars[2 * k + 1] : bar;
+        const gap = k + 2 < to ? bars[2 * k + 2] - bars[2 * k + 1] : bar;
         [thinBar, thickBar] = [Math.min(thinBar, bar), Math.max(thickBar, bar)];
         [thinnest, thickest] = [Math.min(thinnest, bar, gap), Math.max(thickest, bar, gap)];
       }
