@@ -5,7 +5,7 @@
 // beside it can: so parts of one label are joined, and the ink a label left out is taken back,
 // wherever nothing parts them. What parts them: a frame round either, a dashed cut line between,
 // another label or a code coming in, the two being copies of one layout, or the whole growing past
-// what one label can be.
+// what one label can be, in size or in proportions.
 import { contains, fitsHalfSheet, isLabelSized, isSmallerThan, labelStocks, overlap, sides, smallestLabelIn, union } from "./blockGeometry";
 import { lookAlike } from "./blockLayout";
 import type { CodeSeeds } from "./barcodeInk";
@@ -289,7 +289,7 @@ class Joiner {
    * `a` and `b` as one label, when nothing parts them: no frame, no cut line, no new code, no
    * other label coming in, and no wider apart than a label's inner band, or, for a blob nearer
    * this label than any other, in its column or row with the whole within a stock. Two labels
-   * must line up edge to edge to be one label's parts. A blob is taken in when the whole stays
+   * must line up edge to edge, and together keep a label's proportions, to be one label's parts. A blob is taken in when the whole stays
    * within a stock, or, past that (labels of half the sheet), when it lines up with the label edge
    * to edge or across most of it, or lies within the span of a label already past a stock's size:
    * a paragraph of instructions under a stock-sized label does none of these.
