@@ -54,7 +54,8 @@ export const smallLabelGapIn = 1 / 4;
 /**
  * Neighbouring labels that together fit a label stock are parted only where the band between them
  * is at least this many times as wide as the widest gutter the same way inside either, or where a
- * cut line, a frame or a shared template parts them.
+ * cut line or a frame parts them. (Copies of one template taken as one are parted after, as
+ * labels printed smaller side by side.)
  */
 export const partingGapShare = 1.5;
 /** The work a search may do, in lines of cells read and blocks weighed: far more than any real sheet needs. */
@@ -352,11 +353,10 @@ function linedUp(direction: Direction, pieces: InkBounds[]): boolean {
 
 /**
  * Whether labels `a` and then `b`, cut apart along `direction` with `band` blank lines between them
- * at the narrowest, could be one label parted without
- * evidence: one of them, with the part of the other across from it spanning it the whole way (a
- * label's parts share its margins), has a label stock's size; they are not copies of one
- * template; and the band between them is not clearly wider than every gutter the same way inside
- * either. (Cut lines and frames are the caller's to weigh.)
+ * at the narrowest, could be one label parted without evidence: one of them, with the part of the
+ * other across from it spanning it the whole way (a label's parts share its margins), has a label
+ * stock's size, and the band between them is not clearly wider than every gutter the same way
+ * inside either. (Cut lines and frames are the caller's to weigh.)
  */
 function partedWithoutEvidence(search: BlockSearch, work: Work, direction: Direction, a: InkBounds, b: InkBounds, band: number): boolean {
   const { map, cellsPerInch } = search;
@@ -368,7 +368,6 @@ function partedWithoutEvidence(search: BlockSearch, work: Work, direction: Direc
     return part && part[from] <= y[from] + close && part[to] >= y[to] - close ? union(part, y) : undefined;
   };
   if (![together(a, b), together(b, a)].some((block) => block && isLabelSized(block, cellsPerInch))) return false;
-  if (areAlike([a, b]) && lookAlike(map, [a, b])) return false;
   const inner = Math.max(...[a, b].map((x) => gutters(search, work, x, direction)[0]).map((g) => (g ? width(g) : 0)));
   return band < partingGapShare * inner;
 }
