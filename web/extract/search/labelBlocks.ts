@@ -330,10 +330,10 @@ function isFramed(search: BlockSearch, work: Work, { left, top, right, bottom }:
     return n;
   };
   const { map } = search;
-  const [middleRow, middleColumn] = [(top + bottom) >> 1, (left + right) >> 1];
-  return inked(w, (k) => map.inkInCell(left + k, top)) >= framedShare * w && inked(w, (k) => map.inkInCell(left + k, bottom)) >= framedShare * w &&
-    inked(h, (k) => map.inkInCell(left, top + k)) >= framedShare * h && inked(h, (k) => map.inkInCell(right, top + k)) >= framedShare * h &&
-    (inked(w, (k) => map.inkInCell(left + k, middleRow)) < w || inked(h, (k) => map.inkInCell(middleColumn, top + k)) < h);
+  const inRow = (r: number) => inked(w, (k) => map.inkInCell(left + k, r));
+  const inColumn = (c: number) => inked(h, (k) => map.inkInCell(c, top + k));
+  return inRow(top) >= framedShare * w && inRow(bottom) >= framedShare * w && inColumn(left) >= framedShare * h && inColumn(right) >= framedShare * h &&
+    (inRow((top + bottom) >> 1) < w || inColumn((left + right) >> 1) < h);
 }
 
 /**
@@ -451,24 +451,25 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
     const along = (b: InkBounds) => (direction === "rows" ? b.bottom - b.top + 1 : b.right - b.left + 1);
     // best[i]: the best labels among the first i pieces.
     const best: Choice[] = [none];
+    // Labels from piece `j` on joined to the best before it, counted as parted when the last
+    // label before and the first after may be one label and no cut line or frame parts them.
+    // Pieces left out between them count as the ink they are: the band is the narrowest gap.
+    const joinedAt = (j: number, next: Choice): Choice => {
+      const sum = joined(best[j], next);
+      const [a, b] = [best[j].labels[best[j].labels.length - 1], next.labels[0]];
+      if (!a || !b || cutLines[j - 1] || framed[j - 1] || framed[j]) return sum;
+      let last = j - 1;
+      while (last > 0 && (direction === "rows" ? pieces[last].top > a.bottom : pieces[last].left > a.right)) last--;
+      let band = gaps[last];
+      for (let k = last + 1; k < j; k++) band = Math.min(band, gaps[k]);
+      return partedWithoutEvidence(search, work, direction, a, b, band) ? { ...sum, parted: sum.parted + 1 } : sum;
+    };
     for (let i = 1; i <= pieces.length; i++) {
       // A piece that is a small label of its own needs the same room round it as a run that is one.
       const piece = pieces[i - 1];
       const own = choose(search, work, piece, weighed);
       const smallAlone = own.labels.length === 1 && sameBlock(own.labels[0], piece) && !framedLabels[s][i - 1] &&
         isSmallerThan(piece, smallestLabelIn, search.cellsPerInch);
-      // Labels from piece `j` on joined to the best before it, counted as parted when the last
-      // label before and the first after may be one label and no cut line or frame parts them.
-      // Pieces left out between them count as the ink they are: the band is the narrowest gap.
-      const joinedAt = (j: number, next: Choice): Choice => {
-        const sum = joined(best[j], next);
-        const [a, b] = [best[j].labels[best[j].labels.length - 1], next.labels[0]];
-        if (!a || !b || cutLines[j - 1] || framed[j - 1] || framed[j]) return sum;
-        let last = j - 1;
-        while (last > 0 && (direction === "rows" ? pieces[last].top > a.bottom : pieces[last].left > a.right)) last--;
-        const band = Math.min(...gaps.slice(last, j));
-        return partedWithoutEvidence(search, work, direction, a, b, band) ? { ...sum, parted: sum.parted + 1 } : sum;
-      };
       let bestHere = joinedAt(i - 1, smallAlone && !standsClear(i - 1, i - 1, widestGutter(search, work, piece)) ? none : own);
       // A piece beside a cut line is a label when its ink falls a little short of the smallest,
       // unless it holds a framed label and more.
