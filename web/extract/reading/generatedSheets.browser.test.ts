@@ -235,6 +235,15 @@ const regressions: [string, SheetSpec][] = [
       { size: [3.4, 4.08], turned: false, framed: false, codes: ["datamatrix"] },
     ],
   }],
+  ["two unframed 3.2 × 4.9 inch labels side by side on A4, their inks 0.58 inch apart, addresses in line and codes in line", {
+    paper: "A4", landscape: false, stamps: 0, alike: true, gapIn: 0.3, rowGapIn: 0, extras: ["slip", "instructions", "table"], cropMarks: true, serial: 9,
+    labels: [
+      { size: [3.2, 4.9], turned: false, framed: false, codes: ["datamatrix", "qrcode", "code128"] },
+      { size: a6, turned: false, framed: false, codes: ["datamatrix", "pdf417"] },
+      { size: a6, turned: true, framed: false, codes: ["datamatrix", "code128"] },
+      { size: [3.7, 4.44], turned: true, framed: true, codes: ["datamatrix"] },
+    ],
+  }],
 ];
 
 describe("generated sheets", () => {

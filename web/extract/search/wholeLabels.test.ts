@@ -38,6 +38,11 @@ describe("labels made whole", () => {
     ["two small unframed labels stacked 0.55 in apart in a column 1.7 in wide: two labels, too narrow to be one", () =>
       new SheetRaster(1191, 1684).text(60, 60, 250, 4).matrix(60, 300, 24, 5).text(60, 500, 250, 4).matrix(60, 700, 24, 5)
         .bars(60, 860, 30, 60), 2],
+    ["two small unframed labels side by side 0.5 in apart, codes unlike, one blank band through both under their addresses: two labels", () => {
+      const s = new SheetRaster(1191, 1684);
+      s.text(60, 60, 270, 4, 14).matrix(70, 330, 21, 4).matrix(190, 340, 18, 4).bars(60, 440, 60, 50);
+      return s.text(402, 60, 270, 4, 14).bars(402, 430, 50, 60, { bar: 3 });
+    }, 2],
     ["two framed labels 0.35 in apart: two labels", () => new SheetRaster(1191, 1684).label(40, 40, 420, 600).label(510, 40, 420, 600), 2],
   ])("%s", (_, sheet, count) => {
     expect(labelsOn(sheet())).toHaveLength(count);

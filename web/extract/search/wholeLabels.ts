@@ -4,8 +4,8 @@
 // label. A printed half label cannot be used, while a label printed with a little of what stood
 // beside it can: so parts of one label are joined, and the ink a label left out is taken back,
 // wherever nothing parts them. What parts them: a frame round either, a dashed cut line between,
-// another label or a code coming in, the two being copies of one layout, or the whole growing past
-// what one label can be, in size or in proportions.
+// another label or a code coming in, the two being copies of one layout or cut through by one blank
+// band, or the whole growing past what one label can be, in size or in proportions.
 import { contains, fitsHalfSheet, isLabelSized, isSmallerThan, labelStocks, overlap, sides, smallestLabelIn, union } from "./blockGeometry";
 import { lookAlike } from "./blockLayout";
 import type { CodeSeeds } from "./barcodeInk";
@@ -278,6 +278,24 @@ class Joiner {
     return box;
   }
 
+  /**
+   * The widest blank band running through both labels at once, crosswise to the gap between them
+   * (`across` as `gapBetween` gives it), within the stretch both of them span; 0 when none.
+   */
+  private bandAcross(a: InkBounds, b: InkBounds, across: "columns" | "rows"): number {
+    const { map } = this.search;
+    const whole = union(a, b);
+    // Side by side (the gap a run of blank columns): blank rows through both; stacked: blank columns.
+    const [from, to] = across === "rows" ? [Math.max(a.top, b.top), Math.min(a.bottom, b.bottom)] : [Math.max(a.left, b.left), Math.min(a.right, b.right)];
+    const blank = (k: number) => (across === "rows" ? map.rowInk(k, whole.left, whole.right) : map.columnInk(k, whole.top, whole.bottom)) === 0;
+    let [widest, run] = [0, 0];
+    for (let k = from; k <= to; k++) {
+      run = blank(k) ? run + 1 : 0;
+      widest = Math.max(widest, run);
+    }
+    return widest;
+  }
+
   /** Whether one of two labels has a stock's size and the other is smaller than the smallest label. */
   private smallBesideStock(a: InkBounds, b: InkBounds): boolean {
     const { cellsPerInch } = this.search;
@@ -289,8 +307,9 @@ class Joiner {
    * `a` and `b` as one label, when nothing parts them: no frame, no cut line, no new code, no
    * other label coming in, and no wider apart than a label's inner band, or, for a blob nearer
    * this label than any other, in its column or row with the whole within a stock. Two labels
-   * must line up edge to edge, and together keep a label's proportions, to be one label's parts. A blob is taken in when the whole stays
-   * within a stock, or, past that (labels of half the sheet), when it lines up with the label edge
+   * must line up edge to edge, together keep a label's proportions, and not be cut through by one
+   * blank band wider than the gap between them, to be one label's parts. A blob is taken in when
+   * the whole stays within a stock, or, past that (labels of half the sheet), when it lines up with the label edge
    * to edge or across most of it, or lies within the span of a label already past a stock's size:
    * a paragraph of instructions under a stock-sized label does none of these.
    */
@@ -312,6 +331,11 @@ class Joiner {
     // A label of a stock's size is whole already: a coded neighbour smaller than a label that
     // would take it past a stock is a small label of its own, stacked close to it.
     if (bothLabels) {
+      // Small labels side by side have their addresses in line and their codes in line: a blank
+      // band through both, wider than the gap between them, cuts each of them the same way. A
+      // label's two columns (routing beside the address, a code band beside both) are not cut
+      // through at one height.
+      if (across !== undefined && this.bandAcross(a, b, across) > gap) return undefined;
       const stacked = gap <= this.cells(wholeLabelOptions.codeStackIn) && (line === "spans" || this.lineUp(b, a, across) === "spans");
       const [short, long] = sides(joined);
       return (line === "aligned" || stacked) && (this.withinStock(joined) || !this.smallBesideStock(a, b)) &&
