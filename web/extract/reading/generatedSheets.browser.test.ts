@@ -297,6 +297,10 @@ describe("generated sheets", () => {
       paper: "Letter", landscape: true, stamps: 0, alike: true, gapIn: 0, rowGapIn: 0.2, extras: ["instructions", "logo", "receipt"], cropMarks: false, serial: 2161,
       labels: [{ size: [5.6305555555555555, 3.9069444444444437], turned: true, framed: false, codes: ["qrcode", "pdf417", "datamatrix"], template: 29 }],
     }],
+    ["a measured label on Letter landscape, its last code column 0.4 inch from the rest and 0.56 inch from instructions at its top", {
+      paper: "Letter", landscape: true, stamps: 0, alike: true, gapIn: 0, rowGapIn: 2.3, extras: ["instructions"], cropMarks: true, serial: 9990,
+      labels: [{ size: [6.3, 3.1909090909090905], turned: false, framed: false, codes: ["code128", "pdf417"], template: 1 }],
+    }],
     ["a framed measured label turned on A4, its large Code 128 on its side 0.08 inch inside the frame", {
       paper: "A4", landscape: false, stamps: 0, alike: true, gapIn: 0, rowGapIn: 0.5, extras: ["logo"], cropMarks: true, serial: 6814,
       labels: [

@@ -254,6 +254,9 @@ describe("findLabelBlocks", () => {
       new SheetRaster(1224, 1584).text(60, 60, 300, 4).matrix(60, 480, 16, 5).bars(60, 580, 40, 60)
         .text(520, 60, 500, 4).bars(520, 600, 60, 50).label(60, 900, 560, 600),
       [[60, 60], [520, 60], [60, 900]]],
+    ["an unframed label whose last code column stands 0.4 inch beside the rest, as tall, and 0.55 inch from instructions at its top: one label", () =>
+      new SheetRaster(1584, 1224).text(60, 60, 600, 6).bars(80, 200, 60, 240).bars(718, 60, 30, 380).text(918, 60, 500, 8),
+      [[60, 60]]],
     ["an unframed label whose last code sits a hair below another, instructions far below: the code stays with its label", () =>
       new SheetRaster(1191, 1684).text(40, 40, 500, 4).matrix(60, 400, 24, 5).bars(60, 560, 60, 100).bars(60, 675, 50, 60)
         .text(40, 975, 600, 19),

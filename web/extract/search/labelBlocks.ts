@@ -10,7 +10,7 @@
 // prints whole, and so does one too busy to search in the work allowed. The labels are then made
 // whole (`wholeLabels`). Blocks are rectangles of the ink map's cells.
 import { lookAlike } from "./blockLayout";
-import { fitsHalfSheet, isLabelSized, isSmallerThan, labelStocks, longSideRange, sides, smallestLabelIn, union } from "./blockGeometry";
+import { contains, fitsHalfSheet, isLabelSized, isSmallerThan, labelStocks, longSideRange, sides, smallestLabelIn, union } from "./blockGeometry";
 import { aroundCutOuts, cutOutFrames, cutOutOptions } from "./cutOutFrames";
 import { wholeLabels } from "./wholeLabels";
 import type { CodeSeeds } from "./barcodeInk";
@@ -58,6 +58,8 @@ export const smallLabelGapIn = 1 / 4;
  * labels printed smaller side by side.)
  */
 export const partingGapShare = 1.5;
+/** A piece lines up with a label across a cut when it lies within the label's span and covers this share of it. */
+export const spanShare = 0.75;
 /** The work a search may do, in lines of cells read and blocks weighed: far more than any real sheet needs. */
 export const searchBudget = 4_000_000;
 
@@ -277,7 +279,8 @@ const choiceTerms: readonly { name: string; score: (choice: Choice) => number }[
   { name: "codes covered", score: (c) => c.covered },
   // Labels parted without evidence, counted against: a label's inner blank band may be wider than
   // the gutter to its neighbour, and half a label is of no use where a label with a little of its
-  // neighbour still is.
+  // neighbour still is. So is a label whose end piece is plainly its neighbour's (in line with it,
+  // nearer it, out of line with the rest, coded).
   { name: "parted labels", score: (c) => -c.parted },
   // Labels: two small labels side by side may together have a stock's size, and a sheet's
   // labels taken as one print too small to read.
@@ -373,6 +376,26 @@ function partedWithoutEvidence(search: BlockSearch, work: Work, direction: Direc
 }
 
 /**
+ * Whether `piece`, the end of label `label` nearest label `other` along `direction`, is `other`'s:
+ * it is coded, lines up with `other` across the cut, stands nearer it than the rest of `label`,
+ * and the rest does not line up with it (a label's last code column beside it, the instructions
+ * past that column). An uncoded piece may be a label's address in line with the label above.
+ */
+function heldAcross(search: BlockSearch, direction: Direction, label: InkBounds, piece: InkBounds, other: InkBounds): boolean {
+  const [from, to] = direction === "rows" ? (["left", "right"] as const) : (["top", "bottom"] as const);
+  const [start, end] = direction === "rows" ? (["top", "bottom"] as const) : (["left", "right"] as const);
+  const close = closeCells(search);
+  // `x` lies within `y`'s span across the cut and covers most of it.
+  const inLine = (x: InkBounds, y: InkBounds) => x[from] >= y[from] - close && x[to] <= y[to] + close && x[to] - x[from] >= spanShare * (y[to] - y[from]);
+  if (!search.codes.inside(piece) || !inLine(piece, other)) return false;
+  const after = other[start] > piece[end];
+  const rest = search.map.tighten(after ? { ...label, [end]: piece[start] - 1 } : { ...label, [start]: piece[end] + 1 });
+  if (!rest || inLine(rest, piece)) return false;
+  const [toOther, toRest] = after ? [other[start] - piece[end], piece[start] - rest[end]] : [piece[start] - other[end], rest[start] - piece[end]];
+  return toOther < toRest;
+}
+
+/**
  * The block as a label of its own, as `asLabel` says, counted as scattered when the pieces of its
  * dominant cut do not line up.
  */
@@ -451,8 +474,9 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
     const along = (b: InkBounds) => (direction === "rows" ? b.bottom - b.top + 1 : b.right - b.left + 1);
     // best[i]: the best labels among the first i pieces.
     const best: Choice[] = [none];
-    // Labels from piece `j` on joined to the best before it, counted as parted when the last
-    // label before and the first after may be one label and no cut line or frame parts them.
+    // Labels from piece `j` on joined to the best before it, counted as parted when no cut line or
+    // frame parts the last label before and the first after, and they may be one label or one's
+    // end piece is the other's.
     // Pieces left out between them count as the ink they are: the band is the narrowest gap.
     const joinedAt = (j: number, next: Choice): Choice => {
       const sum = joined(best[j], next);
@@ -462,7 +486,12 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
       while (last > 0 && (direction === "rows" ? pieces[last].top > a.bottom : pieces[last].left > a.right)) last--;
       let band = gaps[last];
       for (let k = last + 1; k < j; k++) band = Math.min(band, gaps[k]);
-      return partedWithoutEvidence(search, work, direction, a, b, band) ? { ...sum, parted: sum.parted + 1 } : sum;
+      // The end pieces facing each other across the band, the last of `a` and the first of `b`:
+      // either may be the other label's.
+      let lead: InkBounds | undefined;
+      for (let k = j; k < pieces.length && !lead; k++) if (contains(b, pieces[k])) lead = pieces[k];
+      const held = (contains(a, pieces[last]) && heldAcross(search, direction, a, pieces[last], b)) || (lead !== undefined && heldAcross(search, direction, b, lead, a));
+      return held || partedWithoutEvidence(search, work, direction, a, b, band) ? { ...sum, parted: sum.parted + 1 } : sum;
     };
     for (let i = 1; i <= pieces.length; i++) {
       // A piece that is a small label of its own needs the same room round it as a run that is one.
