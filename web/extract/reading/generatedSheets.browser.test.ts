@@ -301,6 +301,16 @@ describe("generated sheets", () => {
       paper: "Letter", landscape: true, stamps: 0, alike: true, gapIn: 0, rowGapIn: 2.3, extras: ["instructions"], cropMarks: true, serial: 9990,
       labels: [{ size: [6.3, 3.1909090909090905], turned: false, framed: false, codes: ["code128", "pdf417"], template: 1 }],
     }],
+    ["a measured label on A4 landscape, its last column (a text line and a code) 0.2 inch from the rest and 0.7 inch from a logo and a receipt", {
+      paper: "A4", landscape: true, stamps: 0, alike: false, gapIn: 0, rowGapIn: 0, extras: ["logo", "receipt"], cropMarks: true, serial: 4881,
+      labels: [
+        { size: [3.7861111111111105, 3.633333333333333], turned: true, framed: true, codes: ["pdf417"], template: 23 },
+        { size: [3.5, 4.3], turned: true, framed: true, codes: ["code128", "qrcode"] },
+        { size: [6.299394289010673, 4.2], turned: false, framed: true, codes: ["pdf417", "qrcode"], template: 30 },
+        { size: [5.734722222222222, 3.693055555555555], turned: false, framed: false, codes: ["code128", "qrcode"], template: 36 },
+        { size: [4, 6], turned: false, framed: true, codes: ["datamatrix", "qrcode", "code128"] },
+      ],
+    }],
     ["a framed measured label turned on A4, its large Code 128 on its side 0.08 inch inside the frame", {
       paper: "A4", landscape: false, stamps: 0, alike: true, gapIn: 0, rowGapIn: 0.5, extras: ["logo"], cropMarks: true, serial: 6814,
       labels: [

@@ -257,6 +257,10 @@ describe("findLabelBlocks", () => {
     ["an unframed label whose last code column stands 0.4 inch beside the rest, as tall, and 0.55 inch from instructions at its top: one label", () =>
       new SheetRaster(1584, 1224).text(60, 60, 600, 6).bars(80, 200, 60, 240).bars(718, 60, 30, 380).text(918, 60, 500, 8),
       [[60, 60]]],
+    ["an unframed label whose last column, a text line and a code, stands 0.2 inch beside the rest and 0.7 inch from instructions at its top: one label", () =>
+      new SheetRaster(1584, 1224).text(60, 60, 600, 6).bars(80, 200, 60, 240).text(690, 100, 20, 15).bars(730, 80, 25, 360)
+        .text(930, 60, 500, 8),
+      [[60, 60]]],
     ["an unframed label whose last code sits a hair below another, instructions far below: the code stays with its label", () =>
       new SheetRaster(1191, 1684).text(40, 40, 500, 4).matrix(60, 400, 24, 5).bars(60, 560, 60, 100).bars(60, 675, 50, 60)
         .text(40, 975, 600, 19),

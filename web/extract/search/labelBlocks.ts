@@ -376,6 +376,20 @@ function partedWithoutEvidence(search: BlockSearch, work: Work, direction: Direc
 }
 
 /**
+ * The end part of `label` among pieces `first` to `last` of a split: the pieces it holds before its
+ * widest gap between them (`leading`), or past it; none when it holds fewer than two.
+ */
+function endPart(pieces: InkBounds[], gaps: number[], label: InkBounds, first: number, last: number, leading: boolean): InkBounds | undefined {
+  const held: number[] = [];
+  for (let k = first; k <= last; k++) if (contains(label, pieces[k])) held.push(k);
+  if (held.length < 2) return undefined;
+  let widest = 0;
+  for (let n = 1; n < held.length - 1; n++) if (gaps[held[n]] > gaps[held[widest]]) widest = n;
+  const part = leading ? held.slice(0, widest + 1) : held.slice(widest + 1);
+  return part.map((k) => pieces[k]).reduce(union);
+}
+
+/**
  * Whether `piece`, the end of label `label` nearest label `other` along `direction`, is `other`'s:
  * it is coded, lines up with `other` across the cut, stands nearer it than the rest of `label`,
  * and the rest does not line up with it (a label's last code column beside it, the instructions
@@ -486,11 +500,10 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
       while (last > 0 && (direction === "rows" ? pieces[last].top > a.bottom : pieces[last].left > a.right)) last--;
       let band = gaps[last];
       for (let k = last + 1; k < j; k++) band = Math.min(band, gaps[k]);
-      // The end pieces facing each other across the band, the last of `a` and the first of `b`:
-      // either may be the other label's.
-      let lead: InkBounds | undefined;
-      for (let k = j; k < pieces.length && !lead; k++) if (contains(b, pieces[k])) lead = pieces[k];
-      const held = (contains(a, pieces[last]) && heldAcross(search, direction, a, pieces[last], b)) || (lead !== undefined && heldAcross(search, direction, b, lead, a));
+      // The end parts facing each other across the band, `a`'s pieces past its widest gap and
+      // `b`'s before it: either may be the other label's.
+      const held = [endPart(pieces, gaps, a, 0, last, false), endPart(pieces, gaps, b, j, pieces.length - 1, true)]
+        .some((part, k) => part !== undefined && heldAcross(search, direction, k ? b : a, part, k ? a : b));
       return held || partedWithoutEvidence(search, work, direction, a, b, band) ? { ...sum, parted: sum.parted + 1 } : sum;
     };
     for (let i = 1; i <= pieces.length; i++) {
