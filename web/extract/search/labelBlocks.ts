@@ -376,13 +376,18 @@ function partedWithoutEvidence(search: BlockSearch, work: Work, direction: Direc
 }
 
 /**
- * The end part of `label` among pieces `first` to `last` of a split: the pieces it holds before its
- * widest gap between them (`leading`), or past it; none when it holds fewer than two.
+ * The end part of `label` among the pieces of a split along `direction`, read from piece `from`
+ * away from the label's other end (`leading`: forwards) until they pass the label: the pieces it
+ * holds before its widest gap between them, or past it; none when it holds fewer than two.
  */
-function endPart(pieces: InkBounds[], gaps: number[], label: InkBounds, first: number, last: number, leading: boolean): InkBounds | undefined {
+function endPart(direction: Direction, pieces: InkBounds[], gaps: number[], label: InkBounds, from: number, leading: boolean): InkBounds | undefined {
+  const [start, end] = direction === "rows" ? (["top", "bottom"] as const) : (["left", "right"] as const);
   const held: number[] = [];
-  for (let k = first; k <= last; k++) if (contains(label, pieces[k])) held.push(k);
+  for (let k = from; k >= 0 && k < pieces.length && (leading ? pieces[k][start] <= label[end] : pieces[k][end] >= label[start]); k += leading ? 1 : -1) {
+    if (contains(label, pieces[k])) held.push(k);
+  }
   if (held.length < 2) return undefined;
+  if (!leading) held.reverse();
   let widest = 0;
   for (let n = 1; n < held.length - 1; n++) if (gaps[held[n]] > gaps[held[widest]]) widest = n;
   const part = leading ? held.slice(0, widest + 1) : held.slice(widest + 1);
@@ -502,7 +507,7 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
       for (let k = last + 1; k < j; k++) band = Math.min(band, gaps[k]);
       // The end parts facing each other across the band, `a`'s pieces past its widest gap and
       // `b`'s before it: either may be the other label's.
-      const held = [endPart(pieces, gaps, a, 0, last, false), endPart(pieces, gaps, b, j, pieces.length - 1, true)]
+      const held = [endPart(direction, pieces, gaps, a, last, false), endPart(direction, pieces, gaps, b, j, true)]
         .some((part, k) => part !== undefined && heldAcross(search, direction, k ? b : a, part, k ? a : b));
       return held || partedWithoutEvidence(search, work, direction, a, b, band) ? { ...sum, parted: sum.parted + 1 } : sum;
     };
