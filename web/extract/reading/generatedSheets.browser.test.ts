@@ -235,6 +235,13 @@ const regressions: [string, SheetSpec][] = [
       { size: [3.4, 4.08], turned: false, framed: false, codes: ["datamatrix"] },
     ],
   }],
+  ["a turned unframed 2 × 5.5 inch label on A4 landscape, its codes 0.2 inch from a small framed label past a short dashed line, its address 3 inches from them", {
+    paper: "A4", landscape: true, stamps: 0, alike: true, gapIn: 0, rowGapIn: 0.2, extras: ["slip", "logo"], cropMarks: false, serial: 3683,
+    labels: [
+      { size: [2, 5.5], turned: true, framed: false, codes: ["datamatrix", "qrcode", "code128"] },
+      { size: [2.1, 3.8], turned: false, framed: true, codes: ["code128"] },
+    ],
+  }],
   ["two unframed 3.2 × 4.9 inch labels side by side on A4, their inks 0.58 inch apart, addresses in line and codes in line", {
     paper: "A4", landscape: false, stamps: 0, alike: true, gapIn: 0.3, rowGapIn: 0, extras: ["slip", "instructions", "table"], cropMarks: true, serial: 9,
     labels: [

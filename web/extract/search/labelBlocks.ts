@@ -471,17 +471,17 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
     // A run's coded end piece that stands much nearer a coded piece outside the run than the rest
     // of the run belongs with that piece: two codes a hair apart are one label's. That is, nearer
     // than its own neighbour in the run, when the piece outside is too small to be a label, or
-    // when it is closer than `smallLabelGapIn` and not framed (codes stacked with their quiet
-    // zones between them; two labels' codes stand their margins apart); nearer than the widest gap
-    // inside the run, when it is closer than `closeInkIn`.
+    // when it is closer than `smallLabelGapIn` (codes stacked with their quiet zones between them;
+    // two labels' codes stand their margins apart); nearer than the widest gap inside the run,
+    // when it is closer than `closeInkIn`. Never to a framed label: its frame is its edge.
     const clings = (end: number, outer: number, inner: number, widest: number) => {
       if (bounded(outer)) return false;
       const k = outer === end ? end + 1 : end - 1;
       const across = pieces[k];
-      if (!search.codes.inside(pieces[end]) || !search.codes.inside(across)) return false;
+      if (!search.codes.inside(pieces[end]) || !search.codes.inside(across) || framedLabels[s][k]) return false;
       return (gaps[outer] <= close && gaps[outer] < clingShare * widest) ||
         (gaps[outer] < clingShare * gaps[inner] && isSmallerThan(across, search.smallest, search.cellsPerInch)) ||
-        (gaps[outer] < smallGap && gaps[outer] < gaps[inner] && !framedLabels[s][k]);
+        (gaps[outer] < smallGap && gaps[outer] < gaps[inner]);
     };
     // A run smaller than a label proper (a small label's, found on the second pass) stands apart
     // only past a cut line, a piece holding a frame (a framed label or box), or a gap of
