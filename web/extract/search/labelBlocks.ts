@@ -279,8 +279,8 @@ const choiceTerms: readonly { name: string; score: (choice: Choice) => number }[
   { name: "codes covered", score: (c) => c.covered },
   // Labels parted without evidence, counted against: a label's inner blank band may be wider than
   // the gutter to its neighbour, and half a label is of no use where a label with a little of its
-  // neighbour still is. So is a label whose end piece is plainly its neighbour's (in line with it,
-  // nearer it, out of line with the rest, coded).
+  // neighbour still is. So is a label whose end part is plainly its neighbour's (coded, in line
+  // with it, nearer it, out of line with the rest).
   { name: "parted labels", score: (c) => -c.parted },
   // Labels: two small labels side by side may together have a stock's size, and a sheet's
   // labels taken as one print too small to read.
@@ -395,10 +395,10 @@ function endPart(direction: Direction, pieces: InkBounds[], gaps: number[], labe
 }
 
 /**
- * Whether `piece`, the end of label `label` nearest label `other` along `direction`, is `other`'s:
+ * Whether `piece`, the end part of label `label` nearest label `other` along `direction`, is `other`'s:
  * it is coded, lines up with `other` across the cut, stands nearer it than the rest of `label`,
  * and the rest does not line up with it (a label's last code column beside it, the instructions
- * past that column). An uncoded piece may be a label's address in line with the label above.
+ * past that column). An uncoded part may be a label's address in line with the label above.
  */
 function heldAcross(search: BlockSearch, direction: Direction, label: InkBounds, piece: InkBounds, other: InkBounds): boolean {
   const [from, to] = direction === "rows" ? (["left", "right"] as const) : (["top", "bottom"] as const);
@@ -495,7 +495,7 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
     const best: Choice[] = [none];
     // Labels from piece `j` on joined to the best before it, counted as parted when no cut line or
     // frame parts the last label before and the first after, and they may be one label or one's
-    // end piece is the other's.
+    // end part is the other's.
     // Pieces left out between them count as the ink they are: the band is the narrowest gap.
     const joinedAt = (j: number, next: Choice): Choice => {
       const sum = joined(best[j], next);
