@@ -308,6 +308,16 @@ describe("generated sheets", () => {
       paper: "Letter", landscape: true, stamps: 0, alike: true, gapIn: 0, rowGapIn: 2.3, extras: ["instructions"], cropMarks: true, serial: 9990,
       labels: [{ size: [6.3, 3.1909090909090905], turned: false, framed: false, codes: ["code128", "pdf417"], template: 1 }],
     }],
+    ["a turned unframed label on Letter landscape under a framed one, its PDF417 and Code 128 0.2 inch from its QR code and 1.2 inches from instructions", {
+      paper: "Letter", landscape: true, stamps: 0, alike: false, gapIn: 1.2, rowGapIn: 0, extras: ["instructions", "slip", "instructions"], cropMarks: true, serial: 7212,
+      labels: [
+        { size: [5.279166666666667, 3.5666666666666678], turned: true, framed: true, codes: ["pdf417"], template: 20 },
+        { size: [6.299394289010673, 4.2], turned: false, framed: true, codes: ["qrcode", "datamatrix"], template: 30 },
+        { size: [3.8333333333333335, 4.445833333333334], turned: false, framed: false, codes: ["code128", "datamatrix", "pdf417"], template: 34 },
+        { size: [4.125394736842106, 6.3], turned: true, framed: true, codes: ["qrcode", "code128", "datamatrix"], template: 38 },
+        { size: [2.4, 5.2], turned: true, framed: false, codes: ["qrcode", "code128", "pdf417"] },
+      ],
+    }],
     ["a measured label on A4 landscape, its last column (a text line and a code) 0.2 inch from the rest and 0.7 inch from a logo and a receipt", {
       paper: "A4", landscape: true, stamps: 0, alike: false, gapIn: 0, rowGapIn: 0, extras: ["logo", "receipt"], cropMarks: true, serial: 4881,
       labels: [

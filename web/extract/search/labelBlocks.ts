@@ -396,9 +396,10 @@ function endPart(direction: Direction, pieces: InkBounds[], gaps: number[], labe
 
 /**
  * Whether `piece`, the end part of label `label` nearest label `other` along `direction`, is `other`'s:
- * it is coded, lines up with `other` across the cut, stands nearer it than the rest of `label`,
- * and the rest does not line up with it (a label's last code column beside it, the instructions
- * past that column). An uncoded part may be a label's address in line with the label above.
+ * it is coded, lines up with `other` across the cut, and stands nearer it than the rest of
+ * `label`, the rest out of line with it (a label's last code column beside it, the instructions
+ * past that column), or much nearer (`clingShare` of the way) however the rest lines up. An
+ * uncoded part may be a label's address in line with the label above.
  */
 function heldAcross(search: BlockSearch, direction: Direction, label: InkBounds, piece: InkBounds, other: InkBounds): boolean {
   const [from, to] = direction === "rows" ? (["left", "right"] as const) : (["top", "bottom"] as const);
@@ -409,9 +410,9 @@ function heldAcross(search: BlockSearch, direction: Direction, label: InkBounds,
   if (!search.codes.inside(piece) || !inLine(piece, other)) return false;
   const after = other[start] > piece[end];
   const rest = search.map.tighten(after ? { ...label, [end]: piece[start] - 1 } : { ...label, [start]: piece[end] + 1 });
-  if (!rest || inLine(rest, piece)) return false;
+  if (!rest) return false;
   const [toOther, toRest] = after ? [other[start] - piece[end], piece[start] - rest[end]] : [piece[start] - other[end], rest[start] - piece[end]];
-  return toOther < toRest;
+  return toOther < clingShare * toRest || (toOther < toRest && !inLine(rest, piece));
 }
 
 /**
@@ -500,7 +501,9 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
     const joinedAt = (j: number, next: Choice): Choice => {
       const sum = joined(best[j], next);
       const [a, b] = [best[j].labels[best[j].labels.length - 1], next.labels[0]];
-      if (!a || !b || cutLines[j - 1] || framed[j - 1] || framed[j]) return sum;
+      // A frame parts them only when it is either label's own: the piece before may hold a framed
+      // label beside the one that ends there.
+      if (!a || !b || cutLines[j - 1] || (framed[j - 1] && isFramed(search, work, a)) || (framed[j] && isFramed(search, work, b))) return sum;
       let last = j - 1;
       while (last > 0 && (direction === "rows" ? pieces[last].top > a.bottom : pieces[last].left > a.right)) last--;
       let band = gaps[last];
