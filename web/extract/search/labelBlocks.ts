@@ -12,7 +12,7 @@
 import { lookAlike } from "./blockLayout";
 import { contains, fitsHalfSheet, isLabelSized, isSmallerThan, labelStocks, longSideRange, sides, smallestLabelIn, union } from "./blockGeometry";
 import { aroundCutOuts, cutOutFrames, cutOutOptions } from "./cutOutFrames";
-import { wholeLabels } from "./wholeLabels";
+import { wholeLabelOptions, wholeLabels } from "./wholeLabels";
 import type { CodeSeeds } from "./barcodeInk";
 import type { InkBounds } from "./inkBounds";
 import type { InkMap } from "./inkMap";
@@ -58,8 +58,6 @@ export const smallLabelGapIn = 1 / 4;
  * labels printed smaller side by side.)
  */
 export const partingGapShare = 1.5;
-/** A piece lines up with a label across a cut when it lies within the label's span and covers this share of it. */
-export const spanShare = 0.75;
 /** The work a search may do, in lines of cells read and blocks weighed: far more than any real sheet needs. */
 export const searchBudget = 4_000_000;
 
@@ -173,6 +171,10 @@ function cut(map: InkMap, block: InkBounds, direction: Direction, at: Gutter[]):
 }
 
 const width = (g: Gutter) => g.to - g.from + 1;
+
+/** A block's first and last edge across a cut along `direction`, and along it. */
+const acrossCut = (direction: Direction) => (direction === "rows" ? (["left", "right"] as const) : (["top", "bottom"] as const));
+const alongCut = (direction: Direction) => (direction === "rows" ? (["top", "bottom"] as const) : (["left", "right"] as const));
 
 /** The block cut at its dominant gutters: the widest of either direction, and those of its direction nearly as wide. */
 function cutDominant(search: BlockSearch, work: Work, block: InkBounds): { direction: Direction; pieces: InkBounds[] } | undefined {
@@ -345,7 +347,7 @@ function isFramed(search: BlockSearch, work: Work, { left, top, right, bottom }:
  * set corner to corner are two things.
  */
 function linedUp(direction: Direction, pieces: InkBounds[]): boolean {
-  const [from, to] = direction === "rows" ? (["left", "right"] as const) : (["top", "bottom"] as const);
+  const [from, to] = acrossCut(direction);
   let [low, high] = [pieces[0][from], pieces[0][to]];
   for (const piece of pieces.slice(1)) {
     if (piece[to] < low || piece[from] > high) return false;
@@ -363,7 +365,7 @@ function linedUp(direction: Direction, pieces: InkBounds[]): boolean {
  */
 function partedWithoutEvidence(search: BlockSearch, work: Work, direction: Direction, a: InkBounds, b: InkBounds, band: number): boolean {
   const { map, cellsPerInch } = search;
-  const [from, to] = direction === "rows" ? (["left", "right"] as const) : (["top", "bottom"] as const);
+  const [from, to] = acrossCut(direction);
   const close = closeCells(search);
   // `y` with the part of `x` across from it, when that part spans `y` the whole way across.
   const together = (x: InkBounds, y: InkBounds) => {
@@ -381,7 +383,7 @@ function partedWithoutEvidence(search: BlockSearch, work: Work, direction: Direc
  * holds before its widest gap between them, or past it; none when it holds fewer than two.
  */
 function endPart(direction: Direction, pieces: InkBounds[], gaps: number[], label: InkBounds, from: number, leading: boolean): InkBounds | undefined {
-  const [start, end] = direction === "rows" ? (["top", "bottom"] as const) : (["left", "right"] as const);
+  const [start, end] = alongCut(direction);
   const held: number[] = [];
   for (let k = from; k >= 0 && k < pieces.length && (leading ? pieces[k][start] <= label[end] : pieces[k][end] >= label[start]); k += leading ? 1 : -1) {
     if (contains(label, pieces[k])) held.push(k);
@@ -402,11 +404,11 @@ function endPart(direction: Direction, pieces: InkBounds[], gaps: number[], labe
  * uncoded part may be a label's address in line with the label above.
  */
 function heldAcross(search: BlockSearch, direction: Direction, label: InkBounds, piece: InkBounds, other: InkBounds): boolean {
-  const [from, to] = direction === "rows" ? (["left", "right"] as const) : (["top", "bottom"] as const);
-  const [start, end] = direction === "rows" ? (["top", "bottom"] as const) : (["left", "right"] as const);
+  const [from, to] = acrossCut(direction);
+  const [start, end] = alongCut(direction);
   const close = closeCells(search);
   // `x` lies within `y`'s span across the cut and covers most of it.
-  const inLine = (x: InkBounds, y: InkBounds) => x[from] >= y[from] - close && x[to] <= y[to] + close && x[to] - x[from] >= spanShare * (y[to] - y[from]);
+  const inLine = (x: InkBounds, y: InkBounds) => x[from] >= y[from] - close && x[to] <= y[to] + close && x[to] - x[from] >= wholeLabelOptions.spanShare * (y[to] - y[from]);
   if (!search.codes.inside(piece) || !inLine(piece, other)) return false;
   const after = other[start] > piece[end];
   const rest = search.map.tighten(after ? { ...label, [end]: piece[start] - 1 } : { ...label, [start]: piece[end] + 1 });
