@@ -338,6 +338,10 @@ describe("generated sheets", () => {
         { size: [3.7861111111111105, 3.633333333333333], turned: false, framed: true, codes: ["code128"], template: 23 },
       ],
     }],
+    ["a measured label on Letter, its code part 0.2 inch under a section left out and 0.43 inch above a table, logos above and below", {
+      paper: "Letter", landscape: false, stamps: 0, alike: true, gapIn: 1.5, rowGapIn: 0, extras: ["logo", "table", "logo"], cropMarks: true, serial: 3447,
+      labels: [{ size: [3.9069444444444437, 5.6305555555555555], turned: false, framed: false, codes: ["qrcode", "datamatrix"], template: 32 }],
+    }],
   ])("no label split or dropped: %s", async (_, spec) => {
     const sheet = await generateSheet(spec);
     const { pages, boxes } = await searchedPages(sheet);

@@ -11,8 +11,6 @@ beforeAll(() => configurePdfEngine());
 
 /** The layouts that do not yet come out right, and how; every other layout must come out right. */
 const open: Record<string, string[]> = {
-  // A carton label, no shipping label: the heading above its code prints too (see the search's table).
-  l004: ["page without a code read"],
   // Each label's page is right, but its second Code 128, of 0.36 or 0.42 pt modules, comes to
   // 1.5–1.7 dots a module at 203 dpi: it reads on one page of the four.
   l018: ["label codes not read on a page of its own"],

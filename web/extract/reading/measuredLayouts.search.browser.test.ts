@@ -15,10 +15,6 @@ const open: Record<string, string[]> = {
   // block), so they print whole, the label at less than its own size.
   l008: ["printed small"],
   l017: ["printed small"],
-  // A carton label, no shipping label: its Code 128 of 2.3 pt modules prints on a page of its own,
-  // and so does the heading above it, where a large letter and two text lines set over each other
-  // look like a code in four places.
-  l004: ["page without a code"],
   // The receipt's box above the label is cut out by dashes on four sides, but a letter stands
   // across its lower edge where the dashes stop short, touching the label's frame: the label's
   // page takes the letter's foot.

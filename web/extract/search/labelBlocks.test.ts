@@ -257,6 +257,10 @@ describe("findLabelBlocks", () => {
     ["an unframed label whose last code column stands 0.4 inch beside the rest, as tall, and 0.55 inch from instructions at its top: one label", () =>
       new SheetRaster(1584, 1224).text(60, 60, 600, 6).bars(80, 200, 60, 240).bars(718, 60, 30, 380).text(918, 60, 500, 8),
       [[60, 60]]],
+    ["an unframed label in three parts, its code part 0.2 inch under the middle part and 0.53 inch above wider text, a logo beside its top: one label", () =>
+      new SheetRaster(1224, 1584).text(60, 60, 520, 8).bars(80, 260, 120, 140).text(60, 450, 520, 4)
+        .text(140, 545, 300, 1).bars(100, 575, 100, 140).picture(830, 50, 200, 90, shopLogo).text(50, 792, 900, 10),
+      [[60, 60]]],
     ["an unframed label whose last column, a text line and a code, stands 0.2 inch beside the rest and 0.7 inch from instructions at its top: one label", () =>
       new SheetRaster(1584, 1224).text(60, 60, 600, 6).bars(80, 200, 60, 240).text(690, 100, 20, 15).bars(730, 80, 25, 360)
         .text(930, 60, 500, 8),

@@ -398,22 +398,27 @@ function endPart(direction: Direction, pieces: InkBounds[], gaps: number[], labe
 
 /**
  * Whether `piece`, the end part of label `label` nearest label `other` along `direction`, is `other`'s:
- * it is coded, lines up with `other` across the cut, and stands nearer it than the rest of
- * `label`, the rest out of line with it (a label's last code column beside it, the instructions
- * past that column), or much nearer (`clingShare` of the way) however the rest lines up. An
- * uncoded part may be a label's address in line with the label above.
+ * it is coded, lines up with `facing` (`other`'s end part across from it, when it has one: a logo
+ * beside `other`'s far end widens `other`, not what the part faces) across the cut, and stands
+ * nearer it than the rest of `label`, the rest out of line with it (a label's last code column
+ * beside it, the instructions past that column), or much nearer (`clingShare` of the way) however
+ * the rest lines up. An uncoded part may be a label's address in line with the label above.
  */
-function heldAcross(search: BlockSearch, direction: Direction, label: InkBounds, piece: InkBounds, other: InkBounds): boolean {
+function heldAcross(search: BlockSearch, direction: Direction, label: InkBounds, piece: InkBounds, other: InkBounds, facing = other): boolean {
   const [from, to] = acrossCut(direction);
   const [start, end] = alongCut(direction);
   const close = closeCells(search);
   // `x` lies within `y`'s span across the cut and covers most of it.
   const inLine = (x: InkBounds, y: InkBounds) => x[from] >= y[from] - close && x[to] <= y[to] + close && x[to] - x[from] >= wholeLabelOptions.spanShare * (y[to] - y[from]);
-  if (!search.codes.inside(piece) || !inLine(piece, other)) return false;
+  if (!search.codes.inside(piece) || !inLine(piece, facing)) return false;
   const after = other[start] > piece[end];
   const rest = search.map.tighten(after ? { ...label, [end]: piece[start] - 1 } : { ...label, [start]: piece[end] + 1 });
   if (!rest) return false;
-  const [toOther, toRest] = after ? [other[start] - piece[end], piece[start] - rest[end]] : [piece[start] - other[end], rest[start] - piece[end]];
+  // Ink left out between the part and `other`, across the part's span, counts as the ink it is:
+  // leaving out what lies between moves no part further from its neighbour.
+  const between = search.map.tighten(after ? { ...piece, [start]: piece[end] + 1, [end]: other[start] - 1 } : { ...piece, [start]: other[end] + 1, [end]: piece[start] - 1 });
+  const [near, far] = between ? [between[start], between[end]] : [other[start], other[end]];
+  const [toOther, toRest] = after ? [near - piece[end], piece[start] - rest[end]] : [piece[start] - far, rest[start] - piece[end]];
   return toOther < clingShare * toRest || (toOther < toRest && !inLine(rest, piece));
 }
 
@@ -512,8 +517,8 @@ function choose(search: Pass, work: Work, block: InkBounds, weighed: Map<string,
       for (let k = last + 1; k < j; k++) band = Math.min(band, gaps[k]);
       // The end parts facing each other across the band, `a`'s pieces past its widest gap and
       // `b`'s before it: either may be the other label's.
-      const held = [endPart(direction, pieces, gaps, a, last, false), endPart(direction, pieces, gaps, b, j, true)]
-        .some((part, k) => part !== undefined && heldAcross(search, direction, k ? b : a, part, k ? a : b));
+      const ends = [endPart(direction, pieces, gaps, a, last, false), endPart(direction, pieces, gaps, b, j, true)];
+      const held = ends.some((part, k) => part !== undefined && heldAcross(search, direction, k ? b : a, part, k ? a : b, ends[1 - k]));
       return held || partedWithoutEvidence(search, work, direction, a, b, band) ? { ...sum, parted: sum.parted + 1 } : sum;
     };
     for (let i = 1; i <= pieces.length; i++) {
