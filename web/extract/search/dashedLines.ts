@@ -56,9 +56,23 @@ function findAlong({ ink, solid }: Pixels, inked: (u: number, v: number) => bool
     });
     if (blankBeside) for (const [a, b] of dashes) found(a, v, b - a);
   };
+  // Runs of a dash's length one after another, each near the last: a line's dashes once the thick
+  // among them (a letter's stroke) part it. Thickness is read only for a row long enough to be a line.
+  const settleRow = (row: Run[], v: number) => {
+    if (row.length < minDashes) return;
+    let dashes: Run[] = [];
+    for (const run of row) {
+      if (thin(run, v)) dashes.push(run);
+      else {
+        settle(dashes, v);
+        dashes = [];
+      }
+    }
+    settle(dashes, v);
+  };
   for (const v of candidates) {
     if (v < 2 || v >= lines - 2) continue;
-    let dashes: Run[] = [];
+    let row: Run[] = [];
     for (let u = 0; u < across; ) {
       if (!inked(u, v)) {
         u = (u | (cellSize - 1)) + 1;
@@ -70,17 +84,16 @@ function findAlong({ ink, solid }: Pixels, inked: (u: number, v: number) => bool
       }
       let end = u;
       while (end < across && at(end, v)) end++;
-      const run: Run = [u, end];
-      const last = dashes[dashes.length - 1];
-      const isDash = end - u >= 3 && end - u <= longest && thin(run, v);
-      if (!isDash || (last && u - last[1] > longest)) {
-        settle(dashes, v);
-        dashes = [];
+      const last = row[row.length - 1];
+      const dashLength = end - u >= 3 && end - u <= longest;
+      if (!dashLength || (last && u - last[1] > longest)) {
+        settleRow(row, v);
+        row = [];
       }
-      if (isDash) dashes.push(run);
+      if (dashLength) row.push([u, end]);
       u = end;
     }
-    settle(dashes, v);
+    settleRow(row, v);
   }
 }
 
