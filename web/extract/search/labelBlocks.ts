@@ -417,8 +417,8 @@ function heldAcross(search: BlockSearch, direction: Direction, label: InkBounds,
   // Ink left out between the part and `other`, across the part's span, counts as the ink it is:
   // leaving out what lies between moves no part further from its neighbour.
   const between = search.map.tighten(after ? { ...piece, [start]: piece[end] + 1, [end]: other[start] - 1 } : { ...piece, [start]: other[end] + 1, [end]: piece[start] - 1 });
-  const [near, far] = between ? [between[start], between[end]] : [other[start], other[end]];
-  const [toOther, toRest] = after ? [near - piece[end], piece[start] - rest[end]] : [piece[start] - far, rest[start] - piece[end]];
+  const reach = between ?? other;
+  const [toOther, toRest] = after ? [reach[start] - piece[end], piece[start] - rest[end]] : [piece[start] - reach[end], rest[start] - piece[end]];
   return toOther < clingShare * toRest || (toOther < toRest && !inLine(rest, piece));
 }
 
